@@ -1,0 +1,3 @@
+#include "data/IRavIrezo.h"
+
+IRavIrezo* g_pAgent = nullptr;

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// UTF-16 text helpers. Lengths and comparisons count UTF-16 code units.
+
+// True for the characters a user's value is trimmed of: ASCII white space and
+// the Unicode space separators (no-break space, ideographic space, ...).
+bool IsWhiteSpace(char16_t ch);
+
+std::u16string TrimWhiteSpace(std::u16string_view text);
+
+// Simple case folding: ASCII, Latin-1, Latin Extended-A, Greek and Cyrillic.
+char16_t FoldCase(char16_t ch);
+
+// <0, 0, >0 like a three-way comparison of the case-folded texts.
+int CompareNoCase(std::u16string_view a, std::u16string_view b);
+bool EqualsNoCase(std::u16string_view a, std::u16string_view b);
+
+// Length of a NUL-terminated wide text; 0 for a null pointer.
+std::size_t TextLength(const char16_t* text);
+
+// A NUL-terminated wide text as a string; the empty string for a null pointer.
+std::u16string FromText(const char16_t* text);
+
+// Narrowing as the system's default code page does it: code units below 256
+// become the byte of the same value (ISO 8859-1); others become `replacement`.
+std::string NarrowLatin1(std::u16string_view text, char replacement = '?');
+std::u16string WidenLatin1(std::string_view bytes);
+
+// UTF-8 is what the Linux side speaks (command line, files, toolkit).
+// Malformed sequences and unpaired surrogates become U+FFFD.
+std::string ToUtf8(std::u16string_view text);
+std::u16string FromUtf8(std::string_view bytes);
+
+// Decimal digits of `value`, zero-padded on the left to at least `minDigits`
+// digits (the sign, if any, comes first): FormatDecimal(7, 2) == u"07".
+std::u16string FormatDecimal(std::int64_t value, int minDigits = 1);

@@ -1,0 +1,234 @@
+#include "tests/support/RecordingAgent.h"
+
+#include "data/RegCommandParam.h"
+#include "data/RegPropertyList.h"
+#include "platform/text/Text.h"
+
+namespace {
+
+using Record = CRecordingAgent::Record;
+
+std::u16string* FindValue(Record& record, std::u16string_view name)
+{
+    for (auto& [key, value] : record) {
+        if (EqualsNoCase(key, name))
+            return &value;
+    }
+    return nullptr;
+}
+
+void FillFrom(Record& record, CRegPropertyList* list)
+{
+    for (UINT i = 0; i < list->Entries(); ++i) {
+        CRegProperty* property = list->At(i);
+        if (const std::u16string* value = FindValue(record, property->GetName()))
+            property->SetValue(*value);
+    }
+}
+
+void TakeFrom(Record& record, const CRegPropertyList* list)
+{
+    for (UINT i = 0; i < list->Entries(); ++i) {
+        const CRegProperty* property = list->At(i);
+        if (std::u16string* value = FindValue(record, property->GetName()))
+            *value = property->GetValue();
+        else
+            record.emplace_back(property->GetName(), property->GetValue());
+    }
+}
+
+std::string Names(const CRegPropertyList* list)
+{
+    std::string out;
+    for (UINT i = 0; i < list->Entries(); ++i)
+        out += (i ? ", " : "") + ToUtf8(list->At(i)->GetName());
+    return out;
+}
+
+std::string Pairs(const CRegPropertyList* list)
+{
+    std::string out;
+    for (UINT i = 0; i < list->Entries(); ++i) {
+        const CRegProperty* property = list->At(i);
+        out += (i ? ", " : "") + ToUtf8(property->GetName()) + "=" + ToUtf8(property->GetValue());
+    }
+    return out;
+}
+
+std::string Indexed(LONG index, const std::string& rest)
+{
+    return std::to_string(index) + (rest.empty() ? "" : ": " + rest);
+}
+
+} // namespace
+
+HRESULT CRecordingAgent::QueryInterface(REFIID riid, void** ppvObject)
+{
+    if (ppvObject == nullptr)
+        return E_POINTER;
+    if (riid == IID_IUnknown || riid == IID_IRavIrezo) {
+        *ppvObject = static_cast<IRavIrezo*>(this);
+        AddRef();
+        return S_OK;
+    }
+    *ppvObject = nullptr;
+    return E_NOINTERFACE;
+}
+
+ULONG CRecordingAgent::AddRef()
+{
+    return ++references;
+}
+
+// The test owns the object: Release only counts.
+ULONG CRecordingAgent::Release()
+{
+    return --references;
+}
+
+LONG CRecordingAgent::ProcessCommand(CRegCommandParam* param)
+{
+    std::string values;
+    for (UINT i = 0; i < param->m_values.entries(); ++i)
+        values += (i ? ", " : "") + ToUtf8(*param->m_values[i]);
+    Log("ProcessCommand(" + ToUtf8(param->m_strName) + (values.empty() ? "" : ": " + values) + ")");
+    return onProcessCommand ? onProcessCommand(*param) : 0;
+}
+
+LONG CRecordingAgent::SaveCustomer()
+{
+    Log("SaveCustomer()");
+    return 0;
+}
+
+LONG CRecordingAgent::LoadCustomer()
+{
+    Log("LoadCustomer()");
+    return 0;
+}
+
+LONG CRecordingAgent::GetCustomer(CRegPropertyList* list)
+{
+    Log("GetCustomer(" + Names(list) + ")");
+    FillFrom(customer, list);
+    return 0;
+}
+
+LONG CRecordingAgent::SetCustomer(CRegPropertyList* list)
+{
+    Log("SetCustomer(" + Pairs(list) + ")");
+    TakeFrom(customer, list);
+    return 0;
+}
+
+LONG CRecordingAgent::SaveApplications()
+{
+    Log("SaveApplications()");
+    return 0;
+}
+
+LONG CRecordingAgent::LoadApplications()
+{
+    Log("LoadApplications()");
+    return 0;
+}
+
+LONG CRecordingAgent::GetApplicationCount()
+{
+    Log("GetApplicationCount()");
+    return static_cast<LONG>(applications.size());
+}
+
+LONG CRecordingAgent::Reserved11()
+{
+    Log("Reserved11()");
+    return 0;
+}
+
+LONG CRecordingAgent::Reserved12()
+{
+    Log("Reserved12()");
+    return 0;
+}
+
+LONG CRecordingAgent::GetApplication(CRegPropertyList* list, LONG index)
+{
+    Log("GetApplication(" + Indexed(index, Names(list)) + ")");
+    if (index >= 0 && static_cast<std::size_t>(index) < applications.size())
+        FillFrom(applications[index], list);
+    return 0;
+}
+
+LONG CRecordingAgent::SetApplication(CRegPropertyList* list, LONG index)
+{
+    Log("SetApplication(" + Indexed(index, Pairs(list)) + ")");
+    if (index >= 0 && static_cast<std::size_t>(index) < applications.size())
+        TakeFrom(applications[index], list);
+    return 0;
+}
+
+LONG CRecordingAgent::SaveDevices()
+{
+    Log("SaveDevices()");
+    return 0;
+}
+
+LONG CRecordingAgent::LoadDevices()
+{
+    Log("LoadDevices()");
+    return 0;
+}
+
+LONG CRecordingAgent::GetDeviceCount()
+{
+    Log("GetDeviceCount()");
+    return static_cast<LONG>(devices.size());
+}
+
+LONG CRecordingAgent::AddDevice(const std::u16string& id, CRegPropertyList* list)
+{
+    Log("AddDevice(" + ToUtf8(id) + ": " + Pairs(list) + ")");
+    return addDeviceResult;
+}
+
+LONG CRecordingAgent::Reserved19()
+{
+    Log("Reserved19()");
+    return 0;
+}
+
+LONG CRecordingAgent::GetDevice(CRegPropertyList* list, LONG index)
+{
+    Log("GetDevice(" + Indexed(index, Names(list)) + ")");
+    if (index >= 0 && static_cast<std::size_t>(index) < devices.size())
+        FillFrom(devices[index], list);
+    return 0;
+}
+
+// Like the real agent, an index equal to the count stores a newly added device.
+LONG CRecordingAgent::SetDevice(CRegPropertyList* list, LONG index)
+{
+    Log("SetDevice(" + Indexed(index, Pairs(list)) + ")");
+    if (index >= 0 && static_cast<std::size_t>(index) == devices.size())
+        devices.emplace_back();
+    if (index >= 0 && static_cast<std::size_t>(index) < devices.size())
+        TakeFrom(devices[index], list);
+    return 0;
+}
+
+std::vector<std::string> CRecordingAgent::CallNames() const
+{
+    std::vector<std::string> names;
+    for (const std::string& call : m_calls)
+        names.push_back(call.substr(0, call.find('(')));
+    return names;
+}
+
+std::u16string CRecordingAgent::Value(const Record& record, std::u16string_view name)
+{
+    for (const auto& [key, value] : record) {
+        if (EqualsNoCase(key, name))
+            return value;
+    }
+    return {};
+}

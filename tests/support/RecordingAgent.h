@@ -1,0 +1,62 @@
+#pragma once
+
+#include "data/IRavIrezo.h"
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+// An agent for tests: serves scripted records, logs every call with its
+// arguments (UTF-8, one line per call) and can be told to refuse.
+class CRecordingAgent : public IRavIrezo {
+public:
+    using Record = std::vector<std::pair<std::u16string, std::u16string>>;
+
+    HRESULT QueryInterface(REFIID riid, void** ppvObject) override;
+    ULONG AddRef() override;
+    ULONG Release() override;
+
+    LONG ProcessCommand(CRegCommandParam* param) override;
+    LONG SaveCustomer() override;
+    LONG LoadCustomer() override;
+    LONG GetCustomer(CRegPropertyList* list) override;
+    LONG SetCustomer(CRegPropertyList* list) override;
+    LONG SaveApplications() override;
+    LONG LoadApplications() override;
+    LONG GetApplicationCount() override;
+    LONG Reserved11() override;
+    LONG Reserved12() override;
+    LONG GetApplication(CRegPropertyList* list, LONG index) override;
+    LONG SetApplication(CRegPropertyList* list, LONG index) override;
+    LONG SaveDevices() override;
+    LONG LoadDevices() override;
+    LONG GetDeviceCount() override;
+    LONG AddDevice(const std::u16string& id, CRegPropertyList* list) override;
+    LONG Reserved19() override;
+    LONG GetDevice(CRegPropertyList* list, LONG index) override;
+    LONG SetDevice(CRegPropertyList* list, LONG index) override;
+
+    // The calls so far, e.g. "SetDevice(2: ID=SN1, registered=Pending)".
+    const std::vector<std::string>& Calls() const { return m_calls; }
+    // Only the operation names, e.g. "SetDevice", for checking call order.
+    std::vector<std::string> CallNames() const;
+    void ClearCalls() { m_calls.clear(); }
+
+    static std::u16string Value(const Record& record, std::u16string_view name);
+
+    Record customer;
+    std::vector<Record> applications;
+    std::vector<Record> devices;
+
+    // What ProcessCommand returns for a parameter; 0 lets the hand-over go on.
+    std::function<LONG(const CRegCommandParam&)> onProcessCommand;
+    // What AddDevice returns; 0 refuses the device.
+    LONG addDeviceResult = 1;
+    ULONG references = 1;
+
+private:
+    void Log(std::string call) { m_calls.push_back(std::move(call)); }
+
+    std::vector<std::string> m_calls;
+};
