@@ -1,12 +1,10 @@
+#include "tests/support/ChildProcess.h"
 #include "tests/support/LoopbackListener.h"
 
 #include <gtest/gtest.h>
 
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -14,21 +12,7 @@
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 namespace {
-
-struct ChildRun {
-    std::string output;
-    int status = -1;
-    long long exitedNs = 0;
-};
-
-long long MonotonicNanoseconds()
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
 
 // Each test gets a folder with its own database and registry hive.
 class Startup : public testing::Test {
@@ -57,49 +41,10 @@ protected:
     // registers the bundled agent.
     ChildRun Start(const std::vector<std::string>& arguments, bool withAgent = true)
     {
-        std::vector<std::string> environment;
-        for (char** entry = environ; *entry; ++entry) {
-            const std::string text = *entry;
-            if (text.rfind("KESTRIN_REGISTRY=", 0) != 0 && text.rfind("XDG_DATA_HOME=", 0) != 0)
-                environment.push_back(text);
-        }
-        const std::string testHive = (m_folder / "test.reg").string();
-        environment.push_back("KESTRIN_REGISTRY=" + (withAgent ? std::string(KESTRIN_AGENT_HIVE) + ":" : "") + testHive);
-        environment.push_back("XDG_DATA_HOME=" + m_folder.string());
-
+        const std::string hives = (withAgent ? std::string(KESTRIN_AGENT_HIVE) + ":" : "") + (m_folder / "test.reg").string();
         std::vector<std::string> argv = {KESTRIN_STARTUP_CHILD};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
-        std::vector<char*> argp, envp;
-        for (std::string& a : argv)
-            argp.push_back(a.data());
-        argp.push_back(nullptr);
-        for (std::string& e : environment)
-            envp.push_back(e.data());
-        envp.push_back(nullptr);
-
-        int pipeFds[2];
-        if (pipe(pipeFds) != 0)
-            return {};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-        pid_t pid = 0;
-        const int spawned = posix_spawn(&pid, argp[0], &actions, nullptr, argp.data(), envp.data());
-        posix_spawn_file_actions_destroy(&actions);
-        close(pipeFds[1]);
-        ChildRun run;
-        if (spawned != 0) {
-            close(pipeFds[0]);
-            return run;
-        }
-        char buffer[4096];
-        for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;)
-            run.output.append(buffer, std::size_t(n));
-        close(pipeFds[0]);
-        waitpid(pid, &run.status, 0);
-        run.exitedNs = MonotonicNanoseconds();
-        return run;
+        return RunChild(argv, {"KESTRIN_REGISTRY=" + hives, "XDG_DATA_HOME=" + m_folder.string()});
     }
 
     static bool Has(const ChildRun& run, const std::string& text) { return run.output.find(text) != std::string::npos; }
@@ -150,9 +95,8 @@ TEST_F(Startup, RegisterLaterEndsAtOnceWhileTheProbeHangs)
     WriteHive("127.0.0.1:" + std::to_string(listener.Port()));
     const ChildRun run = Start({});
     ASSERT_TRUE(Has(run, "welcome probe-running=1")) << run.output;
-    const std::size_t at = run.output.find("register-later-ns=");
-    ASSERT_NE(at, std::string::npos);
-    const long long pressed = std::stoll(run.output.substr(at + 18));
+    const long long pressed = OutputNumber(run, "register-later-ns");
+    ASSERT_GT(pressed, 0);
     const double milliseconds = double(run.exitedNs - pressed) / 1e6;
     std::printf("Register Later to process exit with the probe hanging: %.1f ms\n", milliseconds);
     EXPECT_EQ(run.status, 0);
