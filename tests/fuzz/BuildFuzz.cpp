@@ -1,12 +1,12 @@
 // Any values from the agent: the document is built and encoded, the packet
 // decodes, and the bytes read as ISO 8859-1 are a well-formed XML document.
 
-#include "data/IRavIrezo.h"
 #include "data/RegPropertyList.h"
 #include "packet/PacketDecoder.h"
 #include "packet/RegXmlBuilder.h"
 #include "platform/com/Unknown.h"
 #include "platform/text/Text.h"
+#include "tests/packet/QuietAgent.h"
 
 #include <expat.h>
 
@@ -18,35 +18,17 @@ namespace {
 
 // Serves the fuzzer's values: customer fields, then one pending device, then
 // an extra property the agent adds under a name of the fuzzer's choice.
-class FuzzAgent : public IRavIrezo {
+class FuzzAgent : public CQuietAgent {
 public:
     explicit FuzzAgent(std::vector<std::u16string> values) : m_values(std::move(values)) {}
 
-    HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
-    ULONG AddRef() override { return 1; }
-    ULONG Release() override { return 1; }
-    LONG ProcessCommand(CRegCommandParam*) override { return 0; }
-    LONG SaveCustomer() override { return 0; }
-    LONG LoadCustomer() override { return 0; }
     LONG GetCustomer(CRegPropertyList* list) override
     {
         for (UINT i = 0; i < list->Entries(); ++i)
             list->At(i)->SetValue(Value(i));
         return 0;
     }
-    LONG SetCustomer(CRegPropertyList*) override { return 0; }
-    LONG SaveApplications() override { return 0; }
-    LONG LoadApplications() override { return 0; }
-    LONG GetApplicationCount() override { return 0; }
-    LONG Reserved11() override { return 0; }
-    LONG Reserved12() override { return 0; }
-    LONG GetApplication(CRegPropertyList*, LONG) override { return 0; }
-    LONG SetApplication(CRegPropertyList*, LONG) override { return 0; }
-    LONG SaveDevices() override { return 0; }
-    LONG LoadDevices() override { return 0; }
     LONG GetDeviceCount() override { return 1; }
-    LONG AddDevice(const std::u16string&, CRegPropertyList*) override { return 0; }
-    LONG Reserved19() override { return 0; }
     LONG GetDevice(CRegPropertyList* list, LONG) override
     {
         list->Find(u"ID")->SetValue(u"id" + Value(17));
@@ -55,7 +37,6 @@ public:
         list->Insert(new CRegProperty(Value(19), Value(20)));
         return 0;
     }
-    LONG SetDevice(CRegPropertyList*, LONG) override { return 0; }
 
 private:
     std::u16string Value(std::size_t i) const { return i < m_values.size() ? m_values[i] : u""; }

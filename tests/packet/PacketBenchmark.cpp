@@ -2,12 +2,12 @@
 // input, the whole EncodePacket, and building plus encoding for growing
 // numbers of pending devices (the cost must grow linearly).
 
-#include "data/IRavIrezo.h"
 #include "data/RegPropertyList.h"
 #include "packet/PacketEncoder.h"
 #include "packet/RegXmlBuilder.h"
 #include "platform/com/Unknown.h"
 #include "platform/text/Text.h"
+#include "tests/packet/QuietAgent.h"
 
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
@@ -77,16 +77,10 @@ void EncodePacketOneMiB(benchmark::State& state)
 BENCHMARK(EncodePacketOneMiB);
 
 // Serves one customer and `devices` pending devices, quickly.
-class SyntheticAgent : public IRavIrezo {
+class SyntheticAgent : public CQuietAgent {
 public:
     explicit SyntheticAgent(LONG devices) : m_devices(devices) {}
 
-    HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
-    ULONG AddRef() override { return 1; }
-    ULONG Release() override { return 1; }
-    LONG ProcessCommand(CRegCommandParam*) override { return 0; }
-    LONG SaveCustomer() override { return 0; }
-    LONG LoadCustomer() override { return 0; }
     LONG GetCustomer(CRegPropertyList* list) override
     {
         Set(list, u"firstName", u"Ann");
@@ -95,19 +89,7 @@ public:
         Set(list, u"city", u"Montr\u00E9al");
         return 0;
     }
-    LONG SetCustomer(CRegPropertyList*) override { return 0; }
-    LONG SaveApplications() override { return 0; }
-    LONG LoadApplications() override { return 0; }
-    LONG GetApplicationCount() override { return 0; }
-    LONG Reserved11() override { return 0; }
-    LONG Reserved12() override { return 0; }
-    LONG GetApplication(CRegPropertyList*, LONG) override { return 0; }
-    LONG SetApplication(CRegPropertyList*, LONG) override { return 0; }
-    LONG SaveDevices() override { return 0; }
-    LONG LoadDevices() override { return 0; }
     LONG GetDeviceCount() override { return m_devices; }
-    LONG AddDevice(const std::u16string&, CRegPropertyList*) override { return 0; }
-    LONG Reserved19() override { return 0; }
     LONG GetDevice(CRegPropertyList* list, LONG index) override
     {
         Set(list, u"ID", u"SN" + FormatDecimal(index, 8));
@@ -117,7 +99,6 @@ public:
         Set(list, u"registered", u"Pending");
         return 0;
     }
-    LONG SetDevice(CRegPropertyList*, LONG) override { return 0; }
 
 private:
     static void Set(CRegPropertyList* list, const char16_t* name, const std::u16string& value)
