@@ -1,5 +1,6 @@
 // Runs the built kestrin-packet with input on stdin and checks what it prints and how it exits.
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -34,8 +35,11 @@ protected:
     void SetUp() override
     {
         const auto* test = testing::UnitTest::GetInstance()->current_test_info();
+        // A parameterised test's name holds a "/", which must not become a sub-folder.
+        std::string name = test->name();
+        std::replace(name.begin(), name.end(), '/', '_');
         m_dir = std::filesystem::temp_directory_path()
-            / ("kestrin-packet-test-" + std::to_string(getpid()) + "-" + test->name());
+            / ("kestrin-packet-test-" + std::to_string(getpid()) + "-" + name);
         std::filesystem::create_directories(m_dir);
     }
 
