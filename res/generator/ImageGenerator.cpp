@@ -1,12 +1,14 @@
 // Draws picture 138 (the Welcome page's landscape with a hovering kestrel) and
 // icon group 128, and writes them as C++ sources holding the resource bytes in
 // their Windows forms: a packed 8-bit DIB and an .ico file with 4-bit images.
-// Run at build time; also writes the raw .bmp and .ico beside them for viewing.
+// Run at build time; also writes the raw .bmp and .ico beside them for viewing,
+// and the icon as RGBA PNGs at the sizes given for the desktop's icon theme.
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -406,28 +408,39 @@ const std::vector<Rgb> kVga = {
     {0, 0, 255},   {255, 0, 255}, {0, 255, 255}, {255, 255, 255},
 };
 
-// One icon image: a sun with the kestrel across it, transparent around the disc.
+// The icon's design: a sun with the kestrel across it on a navy disc, nothing
+// outside the disc. The Windows icon samples it at pixel centres, the desktop's
+// PNG icons over 4 x 4 points per pixel.
+struct IconDesign {
+    double centre, radius, sunRadius;
+    std::vector<Point> bird;
+
+    explicit IconDesign(int size)
+        : centre(size / 2.0), radius(size / 2.0 - 0.5), sunRadius(radius * 0.62),
+          bird(Kestrel(centre, centre + size * 0.05, size * 0.50))
+    {
+    }
+    bool Covers(double x, double y) const { return std::hypot(x - centre, y - centre) <= radius; }
+    Colour At(double x, double y) const
+    {
+        if (Inside(bird, x, y))
+            return {0.5, 0, 0};
+        return std::hypot(x - centre, y - centre) <= sunRadius ? Colour{1, 1, 0} : Colour{0, 0, 0.5};
+    }
+};
+
+// One icon image in the 16 VGA colours with a transparency mask.
 Bytes EncodeIconImage(int size)
 {
-    const double c = size / 2.0;
-    const double radius = size / 2.0 - 0.5;
+    const IconDesign design(size);
     Canvas canvas(size, size, {0, 0, 0});
     std::vector<bool> opaque(std::size_t(size) * size, false);
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x)
-            opaque[std::size_t(y) * size + x] = std::hypot(x + 0.5 - c, y + 0.5 - c) <= radius;
-    const double sunR = radius * 0.62;
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
-            const double d = std::hypot(x + 0.5 - c, y + 0.5 - c);
-            canvas.At(x, y) = d <= sunR ? Colour{1, 1, 0} : Colour{0, 0, 0.5};
+            opaque[std::size_t(y) * size + x] = design.Covers(x + 0.5, y + 0.5);
+            canvas.At(x, y) = design.At(x + 0.5, y + 0.5);
         }
     }
-    const std::vector<Point> bird = Kestrel(c, c + size * 0.05, size * 0.50);
-    for (int y = 0; y < size; ++y)
-        for (int x = 0; x < size; ++x)
-            if (Inside(bird, x + 0.5, y + 0.5))
-                canvas.At(x, y) = {0.5, 0, 0};
 
     const std::size_t colourStride = (std::size_t(size) * 4 + 31) / 32 * 4;
     const std::size_t maskStride = (std::size_t(size) + 31) / 32 * 4;
@@ -478,6 +491,92 @@ Bytes EncodeIconGroup()
     return out;
 }
 
+std::uint32_t Crc32(const std::uint8_t* data, std::size_t size)
+{
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (std::size_t i = 0; i < size; ++i) {
+        crc ^= data[i];
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+void PutBig32(Bytes& out, std::uint32_t v)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(std::uint8_t(v >> shift));
+}
+
+void PutPngChunk(Bytes& out, const char* type, const Bytes& data)
+{
+    PutBig32(out, std::uint32_t(data.size()));
+    const std::size_t start = out.size();
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data.begin(), data.end());
+    PutBig32(out, Crc32(out.data() + start, out.size() - start));
+}
+
+// A zlib stream of stored blocks: the icons are small, and this needs no library.
+Bytes StoredZlib(const Bytes& raw)
+{
+    Bytes out = {0x78, 0x01};
+    std::size_t done = 0;
+    do {
+        const std::size_t length = std::min<std::size_t>(raw.size() - done, 0xFFFF);
+        out.push_back(done + length == raw.size() ? 1 : 0);
+        Put16(out, std::uint16_t(length));
+        Put16(out, std::uint16_t(~length));
+        out.insert(out.end(), raw.begin() + std::ptrdiff_t(done), raw.begin() + std::ptrdiff_t(done + length));
+        done += length;
+    } while (done < raw.size());
+    std::uint32_t a = 1, b = 0;
+    for (std::uint8_t byte : raw) {
+        a = (a + byte) % 65521;
+        b = (b + a) % 65521;
+    }
+    PutBig32(out, (b << 16) | a);
+    return out;
+}
+
+// The desktop's icon at one size: 8-bit RGBA, edges smoothed by coverage.
+Bytes EncodeIconPng(int size)
+{
+    constexpr int kSamples = 4;
+    const IconDesign design(size);
+    Bytes raw;
+    for (int y = 0; y < size; ++y) {
+        raw.push_back(0);  // filter: none
+        for (int x = 0; x < size; ++x) {
+            Colour sum;
+            int covered = 0;
+            for (int sy = 0; sy < kSamples; ++sy) {
+                for (int sx = 0; sx < kSamples; ++sx) {
+                    const double px = x + (sx + 0.5) / kSamples, py = y + (sy + 0.5) / kSamples;
+                    if (!design.Covers(px, py))
+                        continue;
+                    const Colour c = design.At(px, py);
+                    sum = {sum.r + c.r, sum.g + c.g, sum.b + c.b};
+                    ++covered;
+                }
+            }
+            const double n = covered ? covered : 1;
+            const Rgb rgb = ToRgb({sum.r / n, sum.g / n, sum.b / n});
+            raw.insert(raw.end(), {std::uint8_t(rgb.r), std::uint8_t(rgb.g), std::uint8_t(rgb.b),
+                                   std::uint8_t(255 * covered / (kSamples * kSamples))});
+        }
+    }
+    Bytes header;
+    PutBig32(header, std::uint32_t(size));
+    PutBig32(header, std::uint32_t(size));
+    header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, deflate, no filter variants, no interlace
+    Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    PutPngChunk(png, "IHDR", header);
+    PutPngChunk(png, "IDAT", StoredZlib(raw));
+    PutPngChunk(png, "IEND", {});
+    return png;
+}
+
 bool WriteFile(const std::string& path, const Bytes& bytes)
 {
     std::ofstream file(path, std::ios::binary);
@@ -513,17 +612,25 @@ Bytes BitmapFile(const Bytes& packedDib)
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::cerr << "usage: " << argv[0] << " <output folder>\n";
+    if (argc < 2) {
+        std::cerr << "usage: " << argv[0] << " <output folder> [desktop icon size...]\n";
         return 2;
     }
     const std::string folder = argv[1];
     const Bytes picture = EncodePicture(DrawPicture());
     const Bytes icon = EncodeIconGroup();
-    const bool written = WriteSource(folder + "/Picture138.cpp", "g_picture138", picture) &&
+    bool written = WriteSource(folder + "/Picture138.cpp", "g_picture138", picture) &&
                          WriteSource(folder + "/Icon128.cpp", "g_icon128", icon) &&
                          WriteFile(folder + "/picture138.bmp", BitmapFile(picture)) &&
                          WriteFile(folder + "/icon128.ico", icon);
+    for (int i = 2; i < argc && written; ++i) {
+        const int size = std::atoi(argv[i]);
+        if (size < 1 || size > 1024) {
+            std::cerr << argv[0] << ": icon size out of range: " << argv[i] << "\n";
+            return 2;
+        }
+        written = WriteFile(folder + "/kestrinreg-" + std::to_string(size) + ".png", EncodeIconPng(size));
+    }
     if (!written) {
         std::cerr << argv[0] << ": cannot write into " << folder << "\n";
         return 1;
