@@ -1,0 +1,12 @@
+# Manual pages are installed gzipped (-n: no name or time stamp, so builds repeat).
+function(kestrin_install_man_page source section)
+    get_filename_component(name ${source} NAME)
+    set(compressed ${CMAKE_CURRENT_BINARY_DIR}/${name}.gz)
+    add_custom_command(
+        OUTPUT ${compressed}
+        COMMAND gzip -9 -n -c ${CMAKE_CURRENT_SOURCE_DIR}/${source} > ${compressed}
+        DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${source}
+        COMMENT "Compressing manual page ${name}")
+    add_custom_target(man_${name} ALL DEPENDS ${compressed})
+    install(FILES ${compressed} DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
+endfunction()
