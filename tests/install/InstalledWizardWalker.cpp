@@ -1,0 +1,72 @@
+// The real CRegMainApp, run by the install test from inside an installed prefix,
+// so that the registry layer finds that prefix's share/kestrin/registry.reg
+// next to this executable. A modal hook reports on stdout what the wizard
+// shows and which agent library the process mapped, then walks on: Next on
+// the first Welcome page, the next dialog closed, Register Later on the second.
+
+#include "app/RegMainApp.h"
+#include "data/IRavIrezo.h"
+#include "res/Resource.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <string>
+
+namespace {
+
+int g_welcomeVisits = 0;
+
+// The libraries this process has mapped whose file name is the agent's.
+void ReportMappedAgents()
+{
+    std::ifstream maps("/proc/self/maps");
+    std::set<std::string> agents;
+    for (std::string line; std::getline(maps, line);) {
+        const std::size_t path = line.find('/');
+        if (path != std::string::npos && line.ends_with("/libravirezo.so"))
+            agents.insert(line.substr(path));
+    }
+    for (const std::string& agent : agents)
+        std::printf("agent-mapped=%s\n", agent.c_str());
+}
+
+void ReportStoredItems()
+{
+    if (g_pAgent == nullptr) {
+        std::printf("agent=none\n");
+        return;
+    }
+    // The agent answers nonzero for a done call.
+    const bool loaded = g_pAgent->LoadApplications() != 0 && g_pAgent->LoadDevices() != 0;
+    std::printf("agent-loaded=%d applications=%ld devices=%ld\n", loaded ? 1 : 0,
+                static_cast<long>(g_pAgent->GetApplicationCount()), static_cast<long>(g_pAgent->GetDeviceCount()));
+}
+
+void Walk(CDialog& dialog, unsigned id)
+{
+    std::printf("dialog=%u\n", id);
+    if (id == IDD_WELCOME && ++g_welcomeVisits == 1) {
+        ReportMappedAgents();
+        ReportStoredItems();
+        std::fflush(stdout);
+        CButton(dialog.GetDlgItem(IDC_NEXT)).Click();
+        return;
+    }
+    std::fflush(stdout);
+    if (id == IDD_WELCOME)
+        CButton(dialog.GetDlgItem(IDCANCEL)).Click();
+    else
+        dialog.EndDialog(IDCANCEL);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    CRegMainApp app;
+    SetModalTestHook(Walk);
+    return app.Run(argc, argv);
+}
