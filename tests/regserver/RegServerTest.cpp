@@ -358,6 +358,13 @@ TEST_F(RegServerTest, ListPrintsTheStoredRegistrations)
         EXPECT_NE(run.output.find(line), std::string::npos) << line << " in\n" << run.output;
 }
 
+TEST_F(RegServerTest, ASecondServerCannotShareThePort)
+{
+    const ToolRun second = RunRegServer(
+        {"--listen", "127.0.0.1:" + std::to_string(m_server->port()), "--db", m_dir + "/second.db"});
+    EXPECT_TRUE(WIFEXITED(second.status) && WEXITSTATUS(second.status) == 1) << second.output;
+}
+
 TEST(RegServerTool, ListOfAMissingDatabaseFailsAndCreatesNothing)
 {
     const std::string missing = (std::filesystem::temp_directory_path() / "regserver-test-missing.db").string();

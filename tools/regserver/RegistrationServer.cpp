@@ -3,6 +3,7 @@
 #include "tools/regserver/Submission.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <ctime>
 #include <iostream>
@@ -61,6 +62,12 @@ CRegistrationServer::~CRegistrationServer() = default;
 
 void CRegistrationServer::Route()
 {
+    // The library's default adds SO_REUSEPORT, which lets a second server on the
+    // same port take half of the registrations into another database.
+    m_server->set_socket_options([](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     m_server->set_payload_max_length(kMaxBody);
     m_server->set_keep_alive_max_count(1000);
 
