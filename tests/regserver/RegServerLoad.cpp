@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -87,6 +88,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: regserver_load PORT DATABASE CONNECTIONS REQUESTS\n");
         return 2;
     }
+    signal(SIGPIPE, SIG_IGN);
     const int port = std::atoi(argv[1]);
     const char* database = argv[2];
     const int connections = std::max(1, std::atoi(argv[3]));

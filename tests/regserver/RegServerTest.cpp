@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <memory>
 
@@ -83,6 +84,8 @@ class RegServerTest : public testing::Test {
 protected:
     void SetUp() override
     {
+        // A request the server refuses half-way must fail the write, not end the test run.
+        signal(SIGPIPE, SIG_IGN);
         std::string pattern = (std::filesystem::temp_directory_path() / "regserver-test-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         m_dir = pattern;
@@ -282,7 +285,7 @@ TEST_F(RegServerTest, ChunkedBodyOverTheLimitIsRefused)
     const auto response = m_client->Post(
         kPath,
         [&](std::size_t, httplib::DataSink& sink) {
-            if (sent > 2 * 1024 * 1024)
+            if (sent > 1024 * 1024)
                 sink.done();
             else
                 sink.write(chunk.data(), chunk.size());
