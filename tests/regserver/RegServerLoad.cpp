@@ -49,6 +49,7 @@ void Send(int port, const std::vector<std::string>& packets, int first, int step
 {
     httplib::Client client("127.0.0.1", port);
     client.set_keep_alive(true);
+    client.set_tcp_nodelay(true);
     for (std::size_t i = static_cast<std::size_t>(first); i < packets.size(); i += static_cast<std::size_t>(step)) {
         const auto start = Clock::now();
         const auto response = i % 2 == 0

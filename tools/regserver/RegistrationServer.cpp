@@ -68,6 +68,8 @@ void CRegistrationServer::Route()
         int yes = 1;
         setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     });
+    // Headers and body go out in separate writes; without this each answer waits for a delayed ACK.
+    m_server->set_tcp_nodelay(true);
     m_server->set_payload_max_length(kMaxBody);
     m_server->set_keep_alive_max_count(1000);
 
