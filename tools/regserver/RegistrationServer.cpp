@@ -13,6 +13,7 @@ namespace {
 // The route is a regular expression to the library; the dot must be literal.
 constexpr const char* kPathPattern = R"(/prodreg/kestrinregresp\.cfm)";
 constexpr const char* kPlainText = "text/plain; charset=utf-8";
+constexpr std::size_t kWorkers = 64;
 
 std::string UtcNow()
 {
@@ -71,6 +72,9 @@ void CRegistrationServer::Route()
     // Headers and body go out in separate writes; without this each answer waits for a delayed ACK.
     m_server->set_tcp_nodelay(true);
     m_server->set_payload_max_length(kMaxBody);
+    // A worker serves one connection for as long as it is kept alive, and the
+    // library's default of eight workers left later clients waiting for seconds.
+    m_server->new_task_queue = [] { return new httplib::ThreadPool(kWorkers); };
     m_server->set_keep_alive_max_count(1000);
 
     m_server->Get(kPathPattern, [this](const httplib::Request& req, httplib::Response& res) {
