@@ -34,9 +34,9 @@ if ! "$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1; t
 fi
 
 agent=$prefix/lib/kestrin/libravirezo.so
-for file in bin/kestrinreg bin/kestrin-packet lib/kestrin/libravirezo.so share/kestrin/registry.reg \
-            share/applications/kestrinreg.desktop share/man/man1/kestrinreg.1.gz \
-            share/man/man1/kestrin-packet.1.gz \
+for file in bin/kestrinreg bin/kestrin-packet bin/kestrin-regserver lib/kestrin/libravirezo.so \
+            share/kestrin/registry.reg share/applications/kestrinreg.desktop share/man/man1/kestrinreg.1.gz \
+            share/man/man1/kestrin-packet.1.gz share/man/man1/kestrin-regserver.1.gz \
             share/icons/hicolor/16x16/apps/kestrinreg.png share/icons/hicolor/32x32/apps/kestrinreg.png \
             share/icons/hicolor/48x48/apps/kestrinreg.png share/icons/hicolor/128x128/apps/kestrinreg.png; do
     [ -f "$prefix/$file" ] || fail "not installed: $file"
@@ -74,6 +74,11 @@ done
 for size in 16 32 48 128; do
     png=$prefix/share/icons/hicolor/${size}x$size/apps/kestrinreg.png
     file -b "$png" | grep -q "^PNG image data, $size x $size," || fail "icon $size: $(file -b "$png")"
+done
+
+# The tools start from the prefix.
+for tool in kestrin-packet kestrin-regserver; do
+    run_clean "$prefix/bin/$tool" --help >/dev/null || fail "$tool --help ended with $?"
 done
 
 # The installed kestrinreg hands switches to the agent the installed hive names.
