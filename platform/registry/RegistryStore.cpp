@@ -148,19 +148,20 @@ std::vector<HiveSource> StandardHiveSources()
     return sources;
 }
 
-RegistryStore LoadStore(const std::vector<HiveSource>& sources)
+RegistryStore LoadStore(const std::vector<HiveSource>& sources, bool report)
 {
     RegistryStore store;
     for (const HiveSource& source : sources) {
         std::string contents;
         if (!ReadFile(source.path, contents)) {
-            if (source.required)
+            if (source.required && report)
                 Report(source.path, 0, "cannot be read");
             continue;
         }
         const ParsedHive hive = ParseHive(contents);
         if (hive.error) {
-            Report(source.path, hive.error->line, hive.error->message);
+            if (report)
+                Report(source.path, hive.error->line, hive.error->message);
             continue;
         }
         store.Apply(hive.entries);

@@ -44,8 +44,10 @@ struct HiveSource {
 std::vector<HiveSource> StandardHiveSources();
 
 // Reads and layers the given hives. A hive that cannot be read or parsed is
-// reported once on stderr with its file (and line) and then left out.
-RegistryStore LoadStore(const std::vector<HiveSource>& sources);
+// left out, and reported on stderr with its file (and line) when report is
+// set. A component with its own copy of this layer reads quietly, since the
+// program that loaded it has already reported.
+RegistryStore LoadStore(const std::vector<HiveSource>& sources, bool report = true);
 
 // The store behind the query functions, built on first use. Tests replace it
 // with their own hives or drop it so that the next query reloads.
