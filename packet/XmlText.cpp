@@ -51,7 +51,6 @@ void AppendCharacterReference(char32_t ch, std::u16string& out)
 class CContentWriter {
 public:
     CContentWriter(std::u16string& out, bool useCdata) : m_out(out), m_useCdata(useCdata) {}
-    ~CContentWriter() { CloseSection(); }
 
     void Write(char32_t ch)
     {
@@ -65,6 +64,8 @@ public:
         else
             m_out += static_cast<char16_t>(ch);
     }
+
+    void Finish() { CloseSection(); }
 
 private:
     void WriteInSection(char16_t ch)
@@ -113,6 +114,7 @@ void AppendElementText(std::u16string_view value, std::u16string& out)
     CContentWriter writer(out, value.find_first_of(kCdataSpecials) != std::u16string_view::npos);
     for (std::size_t pos = 0; pos < value.size();)
         writer.Write(NextCharacter(value, pos));
+    writer.Finish();
 }
 
 void AppendAttributeText(std::u16string_view value, std::u16string& out)

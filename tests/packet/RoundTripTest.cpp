@@ -38,8 +38,9 @@ const std::u16string kPieces[] = {
 constexpr const char16_t* kCustomerNames[] = {u"firstName", u"mi", u"lastName", u"title", u"company", u"address1",
                                               u"address2", u"city", u"state", u"province", u"country",
                                               u"postalCode", u"phone", u"fax", u"eMail", u"comment", u"mailList"};
-constexpr const char16_t* kApplicationNames[] = {u"majorRev", u"minorRev", u"os", u"installDate"};
-constexpr const char16_t* kDeviceNames[] = {u"make", u"model", u"purchaseDate"};
+using Names = std::initializer_list<const char16_t*>;
+constexpr Names kApplicationNames = {u"majorRev", u"minorRev", u"os", u"installDate"};
+constexpr Names kDeviceNames = {u"make", u"model", u"purchaseDate"};
 
 class RandomValues {
 public:
@@ -94,7 +95,7 @@ std::string AsRead(const std::u16string& value, bool elementContent)
     return ToUtf8(text);
 }
 
-Item ExpectedItem(const Record& record, std::initializer_list<const char16_t*> names)
+Item ExpectedItem(const Record& record, Names names)
 {
     Item item{AsRead(CRecordingAgent::Value(record, u"ID"), false), {}};
     for (const char16_t* name : names) {
@@ -108,6 +109,21 @@ Item ExpectedItem(const Record& record, std::initializer_list<const char16_t*> n
 bool IsWritten(const Record& record)
 {
     return CRecordingAgent::Value(record, u"registered") == u"Pending" && !CRecordingAgent::Value(record, u"ID").empty();
+}
+
+// Up to three random items of one kind; returns what a reader should find of them.
+std::vector<Item> FillRandomItems(RandomValues& random, std::vector<Record>& records, Names names)
+{
+    std::vector<Item> expected;
+    records.assign(static_cast<std::size_t>(random.Pick(4)), {});
+    for (Record& record : records) {
+        record = {{u"ID", random.Value()}, {u"registered", random.Registered()}};
+        for (const char16_t* name : names)
+            record.emplace_back(name, random.Value());
+        if (IsWritten(record))
+            expected.push_back(ExpectedItem(record, names));
+    }
+    return expected;
 }
 
 // Gathers the registration from expat's events.
@@ -183,23 +199,8 @@ TEST_F(RoundTripTest, RandomValuesComeBackThroughPacketAndParser)
             if (!agent.customer.back().second.empty())
                 expected.customer.emplace_back(ToUtf8(name), AsRead(agent.customer.back().second, true));
         }
-        agent.applications.assign(static_cast<std::size_t>(random.Pick(4)), {});
-        for (Record& record : agent.applications) {
-            record = {{u"ID", random.Value()}, {u"registered", random.Registered()}};
-            for (const char16_t* name : kApplicationNames)
-                record.emplace_back(name, random.Value());
-            if (IsWritten(record))
-                expected.applications.push_back(
-                    ExpectedItem(record, {u"majorRev", u"minorRev", u"os", u"installDate"}));
-        }
-        agent.devices.assign(static_cast<std::size_t>(random.Pick(4)), {});
-        for (Record& record : agent.devices) {
-            record = {{u"ID", random.Value()}, {u"registered", random.Registered()}};
-            for (const char16_t* name : kDeviceNames)
-                record.emplace_back(name, random.Value());
-            if (IsWritten(record))
-                expected.devices.push_back(ExpectedItem(record, {u"make", u"model", u"purchaseDate"}));
-        }
+        expected.applications = FillRandomItems(random, agent.applications, kApplicationNames);
+        expected.devices = FillRandomItems(random, agent.devices, kDeviceNames);
 
         CRegXmlBuilder builder;
         std::u16string packet;
