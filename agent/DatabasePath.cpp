@@ -1,6 +1,7 @@
 #include "agent/DatabasePath.h"
 
 #include "platform/registry/RegistryStore.h"
+#include "platform/registry/RegistryText.h"
 #include "platform/text/Text.h"
 
 #include <cstdlib>
@@ -20,11 +21,7 @@ std::string RegistryOverride()
         = store.Find(u"HKEY_LOCAL_MACHINE\\SOFTWARE\\Kestrin\\Registration", u"Database");
     if (value == nullptr || value->type != REG_SZ)
         return {};
-    std::u16string path;
-    const std::vector<std::uint8_t>& bytes = value->data;
-    for (std::size_t i = 0; i + 1 < bytes.size() && (bytes[i] | bytes[i + 1]) != 0; i += 2)
-        path.push_back(static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8)));
-    return ToUtf8(path);
+    return ToUtf8(RegistryDataText(value->data.data(), value->data.size()));
 }
 
 std::string HomeFolder()

@@ -246,8 +246,10 @@ LONG CRavIrezoAgent::SetItem(ItemSection& section, CRegPropertyList* list, LONG 
         return kFailed;
     Record changed = *item;
     TakeFromList(section.vocabulary, changed, list);
-    if (TrimWhiteSpace(changed.values[kItemIdIndex]).empty())
-        return kFailed; // an item is known by its ID
+    // An item is known by its ID: it may not lose it or take another's.
+    const std::u16string& id = changed.values[kItemIdIndex];
+    if (TrimWhiteSpace(id).empty() || HoldsId(section, id, item))
+        return kFailed;
     *item = std::move(changed);
     section.dirty = true;
     return kDone;
@@ -303,16 +305,17 @@ LONG CRavIrezoAgent::GetDeviceCount()
     return Guarded(0, [&] { return ItemCount(m_devices); });
 }
 
-bool CRavIrezoAgent::IsDuplicateDevice(std::u16string_view id) const
+bool CRavIrezoAgent::HoldsId(const ItemSection& section, std::u16string_view id, const Record* except)
 {
-    return std::any_of(m_devices.items.begin(), m_devices.items.end(),
-                       [&](const Record& device) { return SameItemId(device.values[kItemIdIndex], id); });
+    return std::any_of(section.items.begin(), section.items.end(), [&](const Record& item) {
+        return &item != except && SameItemId(item.values[kItemIdIndex], id);
+    });
 }
 
 LONG CRavIrezoAgent::AddDevice(const std::u16string& id, CRegPropertyList* list)
 {
     return Guarded(kFailed, [&] {
-        if (!EnsureItems(m_devices) || TrimWhiteSpace(id).empty() || IsDuplicateDevice(id))
+        if (!EnsureItems(m_devices) || TrimWhiteSpace(id).empty() || HoldsId(m_devices, id))
             return kFailed;
         Record device = EmptyRecord(kDeviceVocabulary);
         if (list != nullptr)
@@ -330,7 +333,7 @@ LONG CRavIrezoAgent::StoreNewDevice(CRegPropertyList* list)
     m_acceptedDevice.reset();
     TakeFromList(kDeviceVocabulary, device, list);
     const std::u16string& id = device.values[kItemIdIndex];
-    if (TrimWhiteSpace(id).empty() || IsDuplicateDevice(id))
+    if (TrimWhiteSpace(id).empty() || HoldsId(m_devices, id))
         return kFailed;
     m_devices.items.push_back(std::move(device));
     m_devices.dirty = true;

@@ -75,7 +75,8 @@ private:
     LONG GetItem(ItemSection& section, CRegPropertyList* list, LONG index);
     LONG SetItem(ItemSection& section, CRegPropertyList* list, LONG index);
     LONG StoreNewDevice(CRegPropertyList* list);
-    bool IsDuplicateDevice(std::u16string_view id) const;
+    // Whether another item of the section than `except` has this ID.
+    static bool HoldsId(const ItemSection& section, std::u16string_view id, const Record* except = nullptr);
 
     std::atomic<ULONG> m_references{1};
     RegistrationStore m_store;

@@ -23,7 +23,7 @@ void ReadRegistrationSetting(std::u16string& strOut, const std::u16string& strNa
         const LONG status = RegQueryValueExW(key, strName.c_str(), nullptr, nullptr, buffer.data(), &size);
         RegCloseKey(key);
         if (status == ERROR_SUCCESS) {
-            strOut = RegistryBytesAsText(buffer.data(), size);
+            strOut = RegistryDataText(buffer.data(), size);
             return;
         }
     }

@@ -1,6 +1,7 @@
 #include "platform/com/Com.h"
 
 #include "platform/registry/Registry.h"
+#include "platform/registry/RegistryText.h"
 #include "platform/text/Text.h"
 
 #include <map>
@@ -47,14 +48,7 @@ std::string InprocServerPath(REFCLSID rclsid)
     RegCloseKey(key);
     if (status != ERROR_SUCCESS || (type != REG_SZ && type != REG_EXPAND_SZ))
         return {};
-    std::u16string path;
-    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        const auto ch = static_cast<char16_t>(bytes[i] | (bytes[i + 1] << 8));
-        if (ch == 0)
-            break;
-        path.push_back(ch);
-    }
-    return ToUtf8(path);
+    return ToUtf8(RegistryDataText(bytes.data(), bytes.size()));
 }
 
 HRESULT CreateFromFactory(DllGetClassObjectFn getClassObject, REFCLSID rclsid, REFIID riid, void** ppv)

@@ -1,5 +1,6 @@
 #include "platform/registry/HiveParser.h"
 
+#include "platform/registry/RegistryText.h"
 #include "platform/text/Text.h"
 
 #include <stdexcept>
@@ -100,14 +101,6 @@ std::uint32_t TakeHex(std::u16string_view& s, std::size_t maxDigits, const char*
         throw ParseFailure(std::string("expected ") + what);
     s.remove_prefix(n);
     return value;
-}
-
-void AppendUtf16Le(std::vector<std::uint8_t>& out, std::u16string_view text)
-{
-    for (char16_t ch : text) {
-        out.push_back(static_cast<std::uint8_t>(ch & 0xFF));
-        out.push_back(static_cast<std::uint8_t>(ch >> 8));
-    }
 }
 
 // A quoted text with the hive's two escapes, \" and \\. s starts at the
@@ -215,8 +208,7 @@ private:
             ExpectLineEnd(data.substr(1));
         } else if (data.starts_with(u"\"")) {
             entry.type = REG_SZ;
-            AppendUtf16Le(entry.data, TakeQuoted(data));
-            AppendUtf16Le(entry.data, std::u16string_view(u"\0", 1));
+            entry.data = RegistryDataBytes(TakeQuoted(data) + u'\0');
             ExpectLineEnd(data);
         } else if (StartsWithNoCase(data, u"dword:")) {
             TakeDword(data.substr(6), entry);

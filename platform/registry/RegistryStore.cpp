@@ -1,5 +1,6 @@
 #include "platform/registry/RegistryStore.h"
 
+#include "platform/registry/RegistryText.h"
 #include "platform/text/Text.h"
 
 #include <cstdio>
@@ -117,13 +118,8 @@ void Report(const std::string& path, std::size_t line, const std::string& messag
 // Without a hive naming one, the desktop's own opener reaches the default browser.
 void AddBuiltInDefaults(RegistryStore& store)
 {
-    std::vector<std::uint8_t> command;
-    for (char16_t ch : std::u16string_view(u"xdg-open", 9)) {
-        command.push_back(static_cast<std::uint8_t>(ch & 0xFF));
-        command.push_back(static_cast<std::uint8_t>(ch >> 8));
-    }
     store.SetDefault(u"HKEY_LOCAL_MACHINE\\SOFTWARE\\Classes\\http\\shell\\open\\command", u"",
-                     {REG_SZ, std::move(command)});
+                     {REG_SZ, RegistryDataBytes(std::u16string_view(u"xdg-open", 9))});
 }
 
 } // namespace

@@ -93,6 +93,10 @@ TEST_F(AgentContract, AddDeviceRefusesDuplicatesAndSetDeviceAtTheCountStoresTheN
 
     EXPECT_EQ(agent->AddDevice(u"sn-9", &manual.list), 0); // held but unsaved counts too
     EXPECT_EQ(agent->SetDevice(&yes.list, 3), 0);
+    OwnedList takeOthersId{{u"ID", u"QS123"}};
+    EXPECT_EQ(agent->SetDevice(&takeOthersId.list, n), 0);
+    OwnedList sameIdOtherCase{{u"ID", u"sn-9"}};
+    EXPECT_NE(agent->SetDevice(&sameIdOtherCase.list, n), 0);
 }
 
 TEST_F(AgentContract, SaveAndLoadRoundTripAcrossAgents)
