@@ -61,15 +61,13 @@ void AppendProperty(CRegXmlBuilder& builder, const CRegProperty& property, std::
     builder.AppendElement(property.GetName().c_str(), NulFree(property.GetValue(), scratch), out);
 }
 
-using ItemReader = LONG (IRavIrezo::*)(CRegPropertyList*, LONG);
-
 struct ItemKind {
     const char16_t* listStart;
     const char16_t* listEnd;
     const char16_t* itemStart;
     const char16_t* itemEnd;
     LONG (IRavIrezo::*count)();
-    ItemReader read;
+    LONG (IRavIrezo::*read)(CRegPropertyList*, LONG);
 };
 
 constexpr ItemKind kApplications = {u"<applicationList>", u"</applicationList>", u"<application>",
@@ -77,6 +75,29 @@ constexpr ItemKind kApplications = {u"<applicationList>", u"</applicationList>",
                                     &IRavIrezo::GetApplication};
 constexpr ItemKind kDevices = {u"<deviceList>", u"</deviceList>", u"<device>", u"</device>",
                                &IRavIrezo::GetDeviceCount, &IRavIrezo::GetDevice};
+
+// Appends every pending item of one kind; `list` is reused for each item.
+void AppendPendingItems(CRegXmlBuilder& builder, const ItemKind& kind, CRegPropertyList* list, std::u16string& out)
+{
+    const LONG count = (g_pAgent->*kind.count)();
+    for (LONG i = 0; i < count; ++i) {
+        list->ClearValues();
+        (g_pAgent->*kind.read)(list, i);
+        const CRegProperty* registered = list->Find(kPropRegistered);
+        const CRegProperty* id = list->Find(kPropId);
+        if (registered == nullptr || registered->GetValue() != kValuePending || id == nullptr
+            || id->GetValue().empty())
+            continue;
+        std::u16string scratch;
+        builder.AppendStartTag(kind.itemStart, kPropId, NulFree(id->GetValue(), scratch), out);
+        for (UINT j = 0; j < list->Entries(); ++j) {
+            const CRegProperty* property = list->At(j);
+            if (property != registered && property != id && !property->GetValue().empty())
+                AppendProperty(builder, *property, out);
+        }
+        out += kind.itemEnd;
+    }
+}
 
 } // namespace
 
@@ -120,33 +141,6 @@ void CRegXmlBuilder::BuildCustomer(std::u16string& out)
     }
     out += u"</customer>";
 }
-
-namespace {
-
-// Appends every pending item of one kind; `list` is reused for each item.
-void AppendPendingItems(CRegXmlBuilder& builder, const ItemKind& kind, CRegPropertyList* list, std::u16string& out)
-{
-    const LONG count = (g_pAgent->*kind.count)();
-    for (LONG i = 0; i < count; ++i) {
-        list->ClearValues();
-        (g_pAgent->*kind.read)(list, i);
-        const CRegProperty* registered = list->Find(kPropRegistered);
-        const CRegProperty* id = list->Find(kPropId);
-        if (registered == nullptr || registered->GetValue() != kValuePending || id == nullptr
-            || id->GetValue().empty())
-            continue;
-        std::u16string scratch;
-        builder.AppendStartTag(kind.itemStart, kPropId, NulFree(id->GetValue(), scratch), out);
-        for (UINT j = 0; j < list->Entries(); ++j) {
-            const CRegProperty* property = list->At(j);
-            if (property != registered && property != id && !property->GetValue().empty())
-                AppendProperty(builder, *property, out);
-        }
-        out += kind.itemEnd;
-    }
-}
-
-} // namespace
 
 void CRegXmlBuilder::BuildApplicationList(std::u16string& out)
 {

@@ -136,8 +136,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        for (const Run& run : runs)
-            m_times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        // CPU time: the machine may be shared, and waiting is not the encoder's cost.
+        for (const Run& run : runs) {
+            if (run.aggregate_name.empty() || run.aggregate_name == "median")
+                m_times[run.run_name.function_name] = run.GetAdjustedCPUTime();
+        }
         ConsoleReporter::ReportRuns(runs);
     }
 
@@ -147,7 +150,7 @@ public:
         const auto openssl = m_times.find("OpenSslEncodeBlockOneMiB");
         if (core == m_times.end() || openssl == m_times.end() || core->second <= 0)
             return;
-        std::cout << "EVP_EncodeBlock time / packet core time on 1 MiB: " << openssl->second / core->second
+        std::cout << "EVP_EncodeBlock CPU time / packet core CPU time on 1 MiB: " << openssl->second / core->second
                   << " (above 1: our core is faster)\n";
     }
 

@@ -31,7 +31,7 @@ struct Registration {
 
 const std::u16string kPieces[] = {
     u"&", u"<", u">", u";", u"'", u"\"", u"]]>", u"]", u"]]", u"\n", u"\r\n", u"\r", u"\t", u" ",
-    u"Sample", u"42", u"\u00E9", u"\u00FF", u"\u00A0", u"\u0141", u"\u20AC", u"\U0001F600",
+    u"Sample", u"42", u"\u00E9", u"\u00FF", u"\u00A0", u"\u0085", u"\u0141", u"\u20AC", u"\U0001F600",
     u"\xD83D", u"\xDE00", u"\x01", u"\x1F", u"\x7F", u"\uFFFE", u"\uFFFF", std::u16string(1, u'\0'),
 };
 
