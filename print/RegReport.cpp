@@ -49,6 +49,19 @@ public:
     }
 };
 
+// Hands each record of the agent's that is waiting for registration to `row`;
+// a count of 0 or less gives none.
+template <class Row>
+void ForEachPending(CQueryList& list, LONG count, LONG (IRavIrezo::*get)(CRegPropertyList*, LONG), Row row)
+{
+    for (LONG i = 0; i < count; ++i) {
+        list.ClearValues();
+        (g_pAgent->*get)(&list, i);
+        if (list.Value(kPropRegistered) == kValuePending)
+            row(list);
+    }
+}
+
 } // namespace
 
 CRegReport::CRegReport() = default;
@@ -144,17 +157,11 @@ void CRegReport::AddApplicationSection()
     if (g_pAgent == nullptr)
         return;
     CQueryList application{kPropId, kPropMajorRev, kPropMinorRev, kPropOs, kPropInstallDate, kPropRegistered};
-    const LONG count = g_pAgent->GetApplicationCount();
-    for (LONG i = 0; i < count; ++i) {
-        application.ClearValues();
-        g_pAgent->GetApplication(&application, i);
-        if (application.Value(kPropRegistered) != kValuePending)
-            continue;
-        Append(application.Value(kPropId) + u" " + application.Value(kPropMajorRev) + u"."
-                + application.Value(kPropMinorRev) + u"\t\t\t" + application.Value(kPropOs) + u"\t\t"
-                + application.Value(kPropInstallDate),
+    ForEachPending(application, g_pAgent->GetApplicationCount(), &IRavIrezo::GetApplication, [this](const CQueryList& row) {
+        Append(row.Value(kPropId) + u" " + row.Value(kPropMajorRev) + u"." + row.Value(kPropMinorRev) + u"\t\t\t"
+                + row.Value(kPropOs) + u"\t\t" + row.Value(kPropInstallDate),
             0, FALSE, kItemColumns);
-    }
+    });
 }
 
 void CRegReport::AddDeviceSection()
@@ -164,16 +171,11 @@ void CRegReport::AddDeviceSection()
     if (g_pAgent == nullptr)
         return;
     CQueryList device{kPropMake, kPropModel, kPropId, kPropPurchaseDate, kPropRegistered};
-    const LONG count = g_pAgent->GetDeviceCount();
-    for (LONG i = 0; i < count; ++i) {
-        device.ClearValues();
-        g_pAgent->GetDevice(&device, i);
-        if (device.Value(kPropRegistered) != kValuePending)
-            continue;
-        Append(device.Value(kPropMake) + u" " + device.Value(kPropModel) + u"\t\t\t" + device.Value(kPropId) + u"\t\t"
-                + device.Value(kPropPurchaseDate),
+    ForEachPending(device, g_pAgent->GetDeviceCount(), &IRavIrezo::GetDevice, [this](const CQueryList& row) {
+        Append(row.Value(kPropMake) + u" " + row.Value(kPropModel) + u"\t\t\t" + row.Value(kPropId) + u"\t\t"
+                + row.Value(kPropPurchaseDate),
             0, FALSE, kItemColumns);
-    }
+    });
 }
 
 void CRegReport::Append(const std::u16string& text, LONG height, LONG underline, LONG columns)

@@ -1,32 +1,15 @@
 #include "platform/gdi/QtPrinterDC.h"
 
+#include "tests/gdi/PdfTools.h"
+
 #include <QDir>
 #include <QFile>
 #include <QPageSize>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-QString RunTool(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(30000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-int PageCount(const QString& pdf)
-{
-    const QString info = RunTool("pdfinfo", {pdf});
-    for (const QString& line : info.split('\n')) {
-        if (line.startsWith("Pages:"))
-            return line.mid(6).trimmed().toInt();
-    }
-    return -1;
-}
 
 PrinterTarget FileTarget(const QString& path)
 {
