@@ -1,0 +1,132 @@
+#include "platform/ui/Application.h"
+
+#include "platform/text/Text.h"
+#include "platform/ui/Beep.h"
+#include "platform/ui/Images.h"
+
+#include <QApplication>
+#include <QIcon>
+
+#include <cstdlib>
+#include <functional>
+
+namespace ui::detail {
+struct ApplicationState {
+    std::unique_ptr<QApplication> application;
+};
+}  // namespace ui::detail
+
+namespace {
+
+CWinApp* g_pApp = nullptr;
+
+std::function<void(DWORD, DWORD)>& BeepObserver()
+{
+    static std::function<void(DWORD, DWORD)> observer;
+    return observer;
+}
+
+bool EnvironmentSet(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value && *value;
+}
+
+}  // namespace
+
+namespace ui {
+
+Application::Application(int& argc, char** argv) : m_state(std::make_unique<detail::ApplicationState>())
+{
+    m_state->application = std::make_unique<QApplication>(argc, argv);
+}
+
+Application::~Application()
+{
+    DiscardClosedWindows();
+}
+
+void Application::DiscardClosedWindows()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+void Application::PumpPendingEvents()
+{
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+bool DisplayAvailable()
+{
+    if (EnvironmentSet("DISPLAY") || EnvironmentSet("WAYLAND_DISPLAY"))
+        return true;
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    return platform && *platform && std::string(platform).rfind("xcb", 0) != 0 &&
+           std::string(platform).rfind("wayland", 0) != 0;
+}
+
+void SetBeepObserver(std::function<void(DWORD, DWORD)> observer)
+{
+    BeepObserver() = std::move(observer);
+}
+
+}  // namespace ui
+
+BOOL Beep(DWORD dwFreq, DWORD dwDuration)
+{
+    // The desktop's bell has no pitch or length; a silent system is not an error.
+    if (QCoreApplication::instance())
+        QApplication::beep();
+    if (const auto& observer = BeepObserver())
+        observer(dwFreq, dwDuration);
+    return TRUE;
+}
+
+CWinApp::CWinApp(const char16_t* pszAppName) : m_strAppName(pszAppName ? pszAppName : u"")
+{
+    g_pApp = this;
+}
+
+CWinApp::~CWinApp()
+{
+    if (g_pApp == this)
+        g_pApp = nullptr;
+}
+
+CWinApp* AfxGetApp()
+{
+    return g_pApp;
+}
+
+BOOL CWinApp::InitInstance()
+{
+    return TRUE;
+}
+
+int CWinApp::ExitInstance()
+{
+    return 0;
+}
+
+void CWinApp::SetApplicationIcon(HICON hIcon)
+{
+    QIcon icon;
+    if (hIcon) {
+        for (const QImage& image : ui::detail::DecodeIconGroup(hIcon->data, hIcon->size))
+            icon.addPixmap(QPixmap::fromImage(image));
+    }
+    QApplication::setWindowIcon(icon);
+}
+
+int CWinApp::Run(int argc, char** argv)
+{
+    m_argc = argc;
+    m_argv = argv;
+    ui::Application application(m_argc, m_argv);
+    if (m_strAppName.empty() && argc > 0)
+        m_strAppName = FromUtf8(QCoreApplication::applicationName().toStdString());
+    QCoreApplication::setApplicationName(QString::fromStdString(ToUtf8(m_strAppName)));
+    InitInstance();  // FALSE: no event loop follows; the application ends here
+    m_pMainWnd = nullptr;
+    return ExitInstance();
+}

@@ -1,0 +1,345 @@
+#include "platform/ui/DialogWindow.h"
+
+#include "platform/ui/Dialog.h"
+#include "platform/ui/EditWidgets.h"
+#include "platform/ui/Images.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/PaintDC.h"
+#include "platform/ui/Painter.h"
+#include "platform/ui/QtText.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QEventLoop>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+
+namespace ui::detail {
+
+QString LabelText(std::u16string_view text, bool noPrefix)
+{
+    const QString raw = ToQString(text);
+    if (noPrefix)
+        return raw;
+    QString shown;
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        if (raw.at(i) == u'&' && i + 1 < raw.size())
+            ++i;  // "&x" shows x, "&&" shows "&"
+        shown.append(raw.at(i));
+    }
+    return shown;
+}
+
+DialogUnits DialogUnits::ForFont(const QFont& font)
+{
+    // The platform's rule: the average width of the 52 Latin letters, rounded.
+    const QFontMetrics metrics(font);
+    const int letters = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    DialogUnits units;
+    units.baseX = (letters / 26 + 1) / 2;
+    units.baseY = metrics.height();
+    return units;
+}
+
+QFont DialogFont(const DialogTemplate& dialogTemplate)
+{
+    QFont font(ToQString(dialogTemplate.fontName ? dialogTemplate.fontName : u""));
+    font.setStyleHint(QFont::SansSerif);
+    font.setPointSize(dialogTemplate.pointSize > 0 ? dialogTemplate.pointSize : 8);
+    return font;
+}
+
+namespace {
+
+Qt::Alignment LabelAlignment(std::uint32_t style)
+{
+    Qt::Alignment alignment = (style & SS_CENTER) ? Qt::AlignHCenter : Qt::AlignLeft;
+    alignment |= (style & SS_CENTERIMAGE) ? Qt::AlignVCenter : Qt::AlignTop;
+    return alignment;
+}
+
+QPixmap ImagePixmap(const ImageResource* image, ControlKind kind, int size)
+{
+    if (!image)
+        return {};
+    if (kind == ControlKind::Picture)
+        return QPixmap::fromImage(DecodePackedDib(image->data, image->size));
+    for (const QImage& icon : DecodeIconGroup(image->data, image->size)) {
+        if (icon.width() == size)
+            return QPixmap::fromImage(icon);
+    }
+    return {};
+}
+
+}  // namespace
+
+DialogWindow::DialogWindow(CDialog& owner, const DialogTemplate& dialogTemplate, QWidget* parent)
+    : QDialog(parent), m_owner(&owner)
+{
+    Qt::WindowFlags flags = Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint;
+    if (dialogTemplate.style & DS_SYSMENU)
+        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    setWindowFlags(flags);
+    setFont(DialogFont(dialogTemplate));
+    m_units = DialogUnits::ForFont(font());
+    setWindowTitle(ToQString(dialogTemplate.caption ? dialogTemplate.caption : u""));
+    setFixedSize(m_units.X(dialogTemplate.cx), m_units.Y(dialogTemplate.cy));
+
+    for (const ControlTemplate& control : dialogTemplate.controls) {
+        auto slot = std::make_shared<ControlSlot>();
+        slot->id = control.id;
+        slot->kind = control.kind;
+        slot->style = control.style;
+        slot->owner = &owner;
+        slot->text = control.text ? control.text : u"";
+        slot->widget = CreateControl(*slot, control);
+        Connect(*slot);
+        if (control.kind == ControlKind::DefPushButton && m_defaultId == 0)
+            SetDefaultId(control.id);
+        m_slots.push_back(slot);
+        if (control.id != IDC_STATIC)
+            m_byId.emplace(control.id, slot);
+    }
+}
+
+DialogWindow::~DialogWindow()
+{
+    DetachControls();
+}
+
+QWidget* DialogWindow::CreateControl(ControlSlot& slot, const ControlTemplate& control)
+{
+    QWidget* widget = nullptr;
+    const QString text = ToQString(slot.text);
+    switch (control.kind) {
+    case ControlKind::PushButton:
+    case ControlKind::DefPushButton: {
+        auto* button = new QPushButton(text, this);
+        button->setAutoDefault(false);
+        widget = button;
+        break;
+    }
+    case ControlKind::CheckBox:
+        widget = new QCheckBox(text, this);
+        break;
+    case ControlKind::Edit: {
+        auto* edit = new LimitedLineEdit(this);
+        edit->setFrame((control.style & WS_BORDER) != 0);
+        widget = edit;
+        break;
+    }
+    case ControlKind::MultiLineEdit:
+        widget = new WrappingTextEdit(this, (control.style & ES_WANTRETURN) != 0);
+        break;
+    case ControlKind::Static: {
+        auto* label = new QLabel(LabelText(slot.text, control.style & SS_NOPREFIX), this);
+        label->setWordWrap(true);
+        label->setAlignment(LabelAlignment(control.style));
+        widget = label;
+        break;
+    }
+    case ControlKind::GroupBox:
+        widget = new QGroupBox(text, this);
+        break;
+    case ControlKind::ComboDropDownList:
+    case ControlKind::ComboDropDown: {
+        auto* combo = new QComboBox(this);
+        if (control.kind == ControlKind::ComboDropDown) {
+            combo->setEditable(true);
+            combo->setLineEdit(new LimitedLineEdit(combo));
+            combo->setInsertPolicy(QComboBox::NoInsert);
+            combo->setCompleter(nullptr);
+        }
+        widget = combo;
+        break;
+    }
+    case ControlKind::CheckListBox: {
+        auto* list = new QListWidget(this);
+        list->setSelectionMode(QAbstractItemView::NoSelection);
+        list->setUniformItemSizes(true);
+        widget = list;
+        break;
+    }
+    case ControlKind::Icon:
+    case ControlKind::Picture: {
+        auto* label = new QLabel(this);
+        label->setPixmap(ImagePixmap(control.image, control.kind, 32));
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        widget = label;
+        break;
+    }
+    }
+    QRect geometry(m_units.X(control.x), m_units.Y(control.y), m_units.X(control.cx), m_units.Y(control.cy));
+    if (control.kind == ControlKind::ComboDropDownList || control.kind == ControlKind::ComboDropDown)
+        geometry.setHeight(std::min(geometry.height(), m_units.Y(14)));  // the template's height includes the drop-down
+    if (control.kind == ControlKind::Icon)
+        geometry.setSize(QSize(32, 32));  // icons keep their natural size
+    widget->setGeometry(geometry);
+    widget->setEnabled((control.style & WS_DISABLED) == 0);
+    if (control.style & WS_HIDDEN)
+        widget->hide();
+    return widget;
+}
+
+void DialogWindow::Connect(ControlSlot& slot)
+{
+    const int id = slot.id;
+    QWidget* widget = slot.widget;
+    if (slot.kind == ControlKind::PushButton || slot.kind == ControlKind::DefPushButton || slot.kind == ControlKind::CheckBox) {
+        connect(static_cast<QAbstractButton*>(widget), &QAbstractButton::clicked, this,
+                [this, id] { Notify(int(Notify::Clicked), id); });
+    } else if (auto* edit = qobject_cast<LimitedLineEdit*>(widget)) {
+        edit->onFull = [this, id] { Notify(int(Notify::MaxText), id); };
+        connect(edit, &QLineEdit::textChanged, this, [this, id] { Notify(int(Notify::Changed), id); });
+    } else if (auto* text = qobject_cast<WrappingTextEdit*>(widget)) {
+        text->onFull = [this, id] { Notify(int(Notify::MaxText), id); };
+        text->onChanged = [this, id] { Notify(int(Notify::Changed), id); };
+    } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
+        connect(combo, &QComboBox::activated, this, [this, id] { Notify(int(Notify::SelChange), id); });
+        if (auto* line = qobject_cast<LimitedLineEdit*>(combo->lineEdit())) {
+            line->onFull = [this, id] { Notify(int(Notify::MaxText), id); };
+            connect(line, &QLineEdit::textEdited, this, [this, id] { Notify(int(Notify::Changed), id); });
+        }
+    }
+}
+
+void DialogWindow::Notify(int notify, int id)
+{
+    if (m_owner)
+        m_owner->Dispatch(static_cast<::Notify>(notify), id);
+}
+
+std::shared_ptr<ControlSlot> DialogWindow::Slot(int id) const
+{
+    const auto found = m_byId.find(id);
+    return found == m_byId.end() ? nullptr : found->second;
+}
+
+void DialogWindow::DetachControls()
+{
+    for (const auto& slot : m_slots)
+        slot->widget = nullptr;
+}
+
+void DialogWindow::Centre()
+{
+    const QWidget* parent = parentWidget();
+    QRect area;
+    if (parent && parent->isVisible()) {
+        area = parent->frameGeometry();
+    } else if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        area = screen->availableGeometry();
+    }
+    if (area.isValid())
+        move(area.center() - rect().center());
+}
+
+void DialogWindow::FocusFirstControl()
+{
+    for (const auto& slot : m_slots) {
+        QWidget* widget = slot->widget;
+        if (widget && widget->isEnabled() && !widget->isHidden() && (widget->focusPolicy() & Qt::TabFocus)) {
+            widget->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+
+void DialogWindow::SetDefaultId(int id)
+{
+    if (const auto old = Slot(m_defaultId); old && old->widget) {
+        if (auto* button = qobject_cast<QPushButton*>(old->widget.data()))
+            button->setDefault(false);
+    }
+    m_defaultId = id;
+    if (const auto now = Slot(id); now && now->widget) {
+        if (auto* button = qobject_cast<QPushButton*>(now->widget.data()))
+            button->setDefault(true);
+    }
+}
+
+void DialogWindow::PressDefaultButton()
+{
+    // A focused push button is the default while it has the focus.
+    if (auto* focused = qobject_cast<QPushButton*>(focusWidget()); focused && focused->window() == this) {
+        focused->click();
+        return;
+    }
+    const auto slot = Slot(m_defaultId);
+    if (slot && slot->widget && slot->widget->isEnabled() && slot->widget->isVisible()) {
+        if (auto* button = qobject_cast<QAbstractButton*>(slot->widget.data())) {
+            button->click();
+            return;
+        }
+    }
+    if (!slot && m_defaultId == 0 && m_owner)
+        m_owner->SendCommand(1);  // no default button: Enter is OK, as on the platform
+}
+
+void DialogWindow::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        PressDefaultButton();
+        event->accept();
+        return;
+    case Qt::Key_Escape:
+        if (m_owner)
+            m_owner->SendCommand(2);
+        event->accept();
+        return;
+    default:
+        QDialog::keyPressEvent(event);
+    }
+}
+
+void DialogWindow::closeEvent(QCloseEvent* event)
+{
+    // The window stays: the close box is a command, and the dialog decides.
+    event->ignore();
+    if (m_owner)
+        m_owner->SendSysCommand(SC_CLOSE);
+}
+
+void DialogWindow::paintEvent(QPaintEvent* event)
+{
+    QDialog::paintEvent(event);
+    if (!m_owner)
+        return;
+    QPainter qpainter(this);
+    Painter painter{qpainter};
+    CPaintDC dc(painter);
+    m_owner->OnPaint(dc);
+}
+
+void DialogWindow::contextMenuEvent(QContextMenuEvent* event)
+{
+    CMenu* menu = m_owner ? m_owner->GetSystemMenu(FALSE) : nullptr;
+    if (!menu || menu->Items().empty())
+        return;
+    QMenu popup(this);
+    for (const CMenu::Item& item : menu->Items()) {
+        if (item.flags & MF_SEPARATOR) {
+            popup.addSeparator();
+            continue;
+        }
+        QAction* action = popup.addAction(ToQString(item.text));
+        action->setData(item.id);
+    }
+    const QAction* chosen = popup.exec(event->globalPos());
+    if (chosen && m_owner)
+        m_owner->SendSysCommand(chosen->data().toUInt());
+}
+
+}  // namespace ui::detail

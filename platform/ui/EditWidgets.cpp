@@ -1,0 +1,190 @@
+#include "platform/ui/EditWidgets.h"
+
+#include "platform/ui/ControlSlot.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QValidator>
+
+#include <cmath>
+
+namespace ui::detail {
+
+namespace {
+
+// Guards the paths around keyPressEvent (the context menu's Paste, drops).
+class LimitValidator : public QValidator {
+public:
+    explicit LimitValidator(const LimitedLineEdit& edit) : QValidator(nullptr), m_edit(edit) {}
+
+    State validate(QString& input, int&) const override
+    {
+        return static_cast<UINT>(input.size()) > m_edit.Limit() ? Invalid : Acceptable;
+    }
+
+private:
+    const LimitedLineEdit& m_edit;
+};
+
+bool IsTyping(const QKeyEvent* event)
+{
+    const QString text = event->text();
+    return !text.isEmpty() && text.at(0).isPrint();
+}
+
+QString ClipboardText()
+{
+    const QClipboard* clipboard = QGuiApplication::clipboard();
+    return clipboard ? clipboard->text() : QString();
+}
+
+}  // namespace
+
+LimitedLineEdit::LimitedLineEdit(QWidget* parent) : QLineEdit(parent), m_limit(kDefaultEditLimit)
+{
+    auto* validator = new LimitValidator(*this);
+    validator->setParent(this);
+    setValidator(validator);
+}
+
+bool LimitedLineEdit::Fits(const QString& insertion) const
+{
+    const qsizetype length = text().size() - selectedText().size() + insertion.size();
+    return length <= static_cast<qsizetype>(m_limit);
+}
+
+bool LimitedLineEdit::InsertByUser(const QString& text)
+{
+    if (!Fits(text)) {
+        if (onFull)
+            onFull();
+        return false;
+    }
+    insert(text);
+    return true;
+}
+
+void LimitedLineEdit::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Paste)) {
+        QString text = ClipboardText();
+        text.replace(u'\n', u' ');
+        InsertByUser(text);
+        event->accept();
+        return;
+    }
+    if (IsTyping(event)) {
+        InsertByUser(event->text());
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+WrappingTextEdit::WrappingTextEdit(QWidget* parent, bool wantReturn)
+    : QPlainTextEdit(parent), m_wantReturn(wantReturn), m_limit(kDefaultEditLimit)
+{
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setTabChangesFocus(true);
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        if (!m_trying && onChanged)
+            onChanged();
+    });
+}
+
+int WrappingTextEdit::LineCount() const
+{
+    const qreal margin = document()->documentMargin();
+    const qreal width = contentsRect().width() - 2 * margin - cursorWidth();
+    QTextOption option(Qt::AlignLeft);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    int lines = 0;
+    for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+        QTextLayout layout(block.text(), font());
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            ++lines;
+        }
+        layout.endLayout();
+    }
+    return lines;
+}
+
+int WrappingTextEdit::VisibleLines() const
+{
+    const qreal height = contentsRect().height() - 2 * document()->documentMargin();
+    return static_cast<int>(std::floor(height / QFontMetricsF(font()).lineSpacing()));
+}
+
+bool WrappingTextEdit::InsertByUser(const QString& text)
+{
+    const QTextCursor cursor = textCursor();
+    const qsizetype selected = cursor.selectionEnd() - cursor.selectionStart();
+    const qsizetype length = document()->characterCount() - 1 - selected + text.size();
+    bool fits = length <= static_cast<qsizetype>(m_limit);
+    if (fits) {
+        // Try the insertion, then measure: wrapping decides how many lines it needs.
+        const QString before = toPlainText();
+        m_trying = true;
+        insertPlainText(text);
+        fits = LineCount() <= VisibleLines();
+        if (!fits) {
+            setPlainText(before);
+            QTextCursor restored(document());
+            restored.setPosition(cursor.anchor());
+            restored.setPosition(cursor.position(), QTextCursor::KeepAnchor);
+            setTextCursor(restored);
+        }
+        m_trying = false;
+    }
+    if (!fits) {
+        if (onFull)
+            onFull();
+        return false;
+    }
+    if (onChanged)
+        onChanged();
+    return true;
+}
+
+void WrappingTextEdit::keyPressEvent(QKeyEvent* event)
+{
+    const bool isReturn = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (isReturn && !m_wantReturn) {
+        event->ignore();  // the dialog presses its default button
+        return;
+    }
+    if (isReturn) {
+        InsertByUser(QStringLiteral("\n"));
+        event->accept();
+        return;
+    }
+    if (event->matches(QKeySequence::Paste)) {
+        InsertByUser(ClipboardText());
+        event->accept();
+        return;
+    }
+    if (IsTyping(event)) {
+        InsertByUser(event->text());
+        event->accept();
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void WrappingTextEdit::insertFromMimeData(const QMimeData* source)
+{
+    if (source && source->hasText())
+        InsertByUser(source->text());
+}
+
+}  // namespace ui::detail

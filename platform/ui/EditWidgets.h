@@ -1,0 +1,63 @@
+#pragma once
+
+// Internal to platform/ui: the edit controls with the platform's limit rules.
+
+#include "platform/base/Types.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include <functional>
+
+namespace ui::detail {
+
+// A single-line edit whose limit binds typing and pasting but not the program:
+// SetWindowText may show a longer value (the framework's validation catches it).
+class LimitedLineEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit LimitedLineEdit(QWidget* parent);
+
+    void SetLimit(UINT limit) { m_limit = limit; }
+    UINT Limit() const { return m_limit; }
+    // Inserts at the cursor as typing does; FALSE (and the full notification) when refused.
+    bool InsertByUser(const QString& text);
+
+    std::function<void()> onFull;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    bool Fits(const QString& insertion) const;
+
+    UINT m_limit;
+};
+
+// A multi-line edit that wraps at its width and never scrolls: an insertion that
+// passes the limit or needs more lines than the box shows is refused.
+class WrappingTextEdit : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    WrappingTextEdit(QWidget* parent, bool wantReturn);
+
+    void SetLimit(UINT limit) { m_limit = limit; }
+    UINT Limit() const { return m_limit; }
+    bool InsertByUser(const QString& text);
+    int LineCount() const;
+    int VisibleLines() const;
+
+    std::function<void()> onFull;
+    std::function<void()> onChanged;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
+
+private:
+    bool m_wantReturn;
+    UINT m_limit;
+    bool m_trying = false;
+};
+
+}  // namespace ui::detail

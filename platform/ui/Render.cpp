@@ -1,0 +1,30 @@
+#include "platform/ui/Render.h"
+
+#include "platform/ui/DialogWindow.h"
+
+#include <QDir>
+#include <QPixmap>
+
+#include <cstdlib>
+
+namespace ui {
+
+BOOL RenderToPng(const CDialog& dialog, const std::string& path)
+{
+    detail::DialogWindow* window = dialog.Window();
+    if (!window)
+        return FALSE;
+    const QPixmap picture = window->grab();
+    return picture.save(QString::fromStdString(path), "PNG") ? TRUE : FALSE;
+}
+
+void RenderOnModalIfAsked(const CDialog& dialog)
+{
+    const char* folder = std::getenv("KESTRIN_RENDER_DIR");
+    if (!folder || !*folder)
+        return;
+    QDir().mkpath(QString::fromLocal8Bit(folder));
+    RenderToPng(dialog, std::string(folder) + "/" + std::to_string(dialog.GetTemplateId()) + ".png");
+}
+
+}  // namespace ui

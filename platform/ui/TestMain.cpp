@@ -1,0 +1,13 @@
+#include "platform/ui/Application.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+int main(int argc, char** argv)
+{
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    testing::InitGoogleTest(&argc, argv);
+    ui::Application application(argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,92 @@
+#include "platform/ui/UserInput.h"
+
+#include "platform/ui/ControlSlot.h"
+#include "platform/ui/DialogWindow.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/QtText.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace ui {
+
+namespace {
+
+QWidget* FocusTarget(const CDialog& dialog)
+{
+    detail::DialogWindow* window = dialog.Window();
+    if (!window)
+        return nullptr;
+    QWidget* focus = window->focusWidget();
+    return focus ? focus : window;
+}
+
+// The application delivers a key press as the window system would: to the
+// widget, then (when it ignores the key) to its parents up to the window.
+void SendKey(QWidget* target, int key, const QString& text)
+{
+    if (!target)
+        return;
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &release);
+}
+
+int KeyOf(char16_t unit)
+{
+    const QChar character(unit);
+    return character.isLetter() && unit < 0x80 ? int(character.toUpper().unicode()) : int(Qt::Key_unknown);
+}
+
+}  // namespace
+
+void TypeText(const CWnd& control, std::u16string_view text)
+{
+    CWnd target(control);
+    target.SetFocus();
+    QWidget* widget = target.Slot() ? target.Slot()->widget.data() : nullptr;
+    if (auto* combo = qobject_cast<QComboBox*>(widget); combo && combo->lineEdit())
+        widget = combo->lineEdit();
+    if (!widget)
+        return;
+    for (char16_t unit : text) {
+        if (unit == u'\n')
+            SendKey(widget, Qt::Key_Return, QStringLiteral("\r"));
+        else
+            SendKey(widget, KeyOf(unit), QString(QChar(unit)));
+    }
+}
+
+void PressEnter(const CDialog& dialog)
+{
+    SendKey(FocusTarget(dialog), Qt::Key_Return, QStringLiteral("\r"));
+}
+
+void PressEscape(const CDialog& dialog)
+{
+    SendKey(FocusTarget(dialog), Qt::Key_Escape, QString(QChar(0x1B)));
+}
+
+void ClickCloseBox(const CDialog& dialog)
+{
+    if (detail::DialogWindow* window = dialog.Window()) {
+        QCloseEvent close;
+        QApplication::sendEvent(window, &close);
+    }
+}
+
+BOOL ChooseWindowMenuItem(CDialog& dialog, std::u16string_view text)
+{
+    CMenu* menu = dialog.GetSystemMenu(FALSE);
+    const UINT id = menu ? menu->FindItem(text) : 0;
+    if (id == 0)
+        return FALSE;
+    dialog.SendSysCommand(id);
+    return TRUE;
+}
+
+}  // namespace ui

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/ui/Controls.h"
+#include "platform/ui/Dialog.h"
+
+#include <string_view>
+
+// What a user does with the keyboard and the window frame, delivered through the
+// toolkit's real event path, for tests that drive dialogs from the modal hook.
+// Buttons, combo boxes and check lists have their own user actions
+// (CButton::Click, CComboBox::ChooseByUser, CCheckListBox::ToggleByUser).
+namespace ui {
+
+// Focuses the control and types the text key by key ("\n" is the Enter key).
+void TypeText(const CWnd& control, std::u16string_view text);
+// Presses Enter or Escape in the control that has the focus (or the dialog).
+void PressEnter(const CDialog& dialog);
+void PressEscape(const CDialog& dialog);
+// Clicks the window frame's close box.
+void ClickCloseBox(const CDialog& dialog);
+// Chooses an item of the dialog's window menu by its text, as the menu does.
+// FALSE when the menu has no such item.
+BOOL ChooseWindowMenuItem(CDialog& dialog, std::u16string_view text);
+
+}  // namespace ui

@@ -1,0 +1,227 @@
+#include "TestDialogs.h"
+
+#include "platform/ui/UserInput.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// Runs the form dialog and acts on it from inside its modal loop.
+void WithForm(const std::function<void(CDialog&)>& act, CDialog* dialog = nullptr)
+{
+    CDialog own(kFormTemplate);
+    CDialog& form = dialog ? *dialog : own;
+    HookScript script;
+    script.steps[500] = [&](CDialog& d) {
+        act(d);
+        d.EndDialog(1);
+    };
+    form.DoModal();
+}
+
+std::vector<std::u16string> Entries(const CComboBox& combo)
+{
+    std::vector<std::u16string> texts;
+    for (int i = 0; i < combo.GetCount(); ++i)
+        texts.push_back(combo.GetLBText(i));
+    return texts;
+}
+
+TEST(ComboBox, TemplateEntriesAreSortedIgnoringCase)
+{
+    WithForm([](CDialog& d) {
+        const CComboBox sorted(d.GetDlgItem(IDC_FLAVOUR));
+        EXPECT_EQ(Entries(sorted), (std::vector<std::u16string>{u"apple", u"banana", u"Cherry", u"Vanilla"}));
+        CComboBox unsorted(d.GetDlgItem(IDC_PRODUCT));
+        unsorted.AddString(u"b");
+        unsorted.AddString(u"A");
+        EXPECT_EQ(Entries(unsorted), (std::vector<std::u16string>{u"b", u"A"}));
+    });
+}
+
+TEST(ComboBox, ItemDataFollowsItsEntryAndBadIndexesAreErrors)
+{
+    WithForm([](CDialog& d) {
+        CComboBox combo(d.GetDlgItem(IDC_FLAVOUR));
+        const int index = combo.AddString(u"Blueberry");
+        EXPECT_EQ(index, 2);
+        EXPECT_EQ(combo.SetItemData(index, 17), 0);
+        combo.AddString(u"Apricot");  // sorts before it and moves it down
+        EXPECT_EQ(combo.GetLBText(3), u"Blueberry");
+        EXPECT_EQ(combo.GetItemData(3), 17);
+        EXPECT_EQ(combo.GetItemData(99), CB_ERR);
+        EXPECT_EQ(combo.SetItemData(-1, 1), CB_ERR);
+        EXPECT_EQ(combo.SetCurSel(99), CB_ERR);
+        EXPECT_EQ(combo.GetCurSel(), CB_ERR);
+        EXPECT_EQ(combo.GetLBText(99), u"");
+    });
+}
+
+TEST(ComboBox, SearchesIgnoreCaseAndWrapRound)
+{
+    WithForm([](CDialog& d) {
+        CComboBox combo(d.GetDlgItem(IDC_PRODUCT));
+        for (const char16_t* text : {u"Monitor", u"Modem", u"monitor stand", u"Printer"})
+            combo.AddString(text);
+        struct Case {
+            int start;
+            std::u16string text;
+            int prefix;
+            int exact;
+        };
+        const std::vector<Case> cases = {
+            {-1, u"MON", 0, CB_ERR},
+            {0, u"mon", 2, CB_ERR},  // starts after entry 0
+            {2, u"mon", 0, CB_ERR},  // wraps round
+            {-1, u"MONITOR", 0, 0},
+            {0, u"monitor", 2, 0},
+            {-1, u"Scanner", CB_ERR, CB_ERR},
+        };
+        for (const Case& c : cases) {
+            EXPECT_EQ(combo.FindString(c.start, c.text), c.prefix);
+            EXPECT_EQ(combo.FindStringExact(c.start, c.text), c.exact);
+        }
+        EXPECT_EQ(combo.SelectString(-1, u"pri"), 3);
+        EXPECT_EQ(combo.GetWindowText(), u"Printer");
+        EXPECT_EQ(combo.SelectString(-1, u"zzz"), CB_ERR);
+        EXPECT_EQ(combo.GetCurSel(), 3);
+    });
+}
+
+TEST(ComboBox, EditFieldTakesTypingUpToItsLimitAndReportsUserEdits)
+{
+    class ProductDialog : public CDialog {
+    public:
+        ProductDialog() : CDialog(kFormTemplate)
+        {
+            Bind(Notify::Changed, IDC_PRODUCT, [this] { ++edits; });
+            Bind(Notify::MaxText, IDC_PRODUCT, [this] { ++full; });
+        }
+        int edits = 0;
+        int full = 0;
+    };
+    ProductDialog dialog;
+    WithForm(
+        [](CDialog& d) {
+            CComboBox combo(d.GetDlgItem(IDC_PRODUCT));
+            combo.LimitText(4);
+            combo.SetWindowText(u"");  // the program's changes are not notified
+            ui::TypeText(combo, u"abcdef");
+            EXPECT_EQ(combo.GetWindowText(), u"abcd");
+        },
+        &dialog);
+    EXPECT_EQ(dialog.edits, 4);
+    EXPECT_EQ(dialog.full, 2);
+}
+
+TEST(CheckListBox, SortedEntriesWithDataChecksAndDisabledEntries)
+{
+    WithForm([](CDialog& d) {
+        CCheckListBox list(d.GetDlgItem(IDC_ITEMS));
+        const int monitor = list.AddString(u"Monitor 5.1");
+        list.SetItemData(monitor, 0);
+        const int agent = list.AddString(u"Agent 2.0");
+        list.SetItemData(agent, 1);
+        EXPECT_EQ(agent, 0);
+        EXPECT_EQ(list.GetText(1), u"Monitor 5.1");
+        EXPECT_EQ(list.GetItemData(1), 0);
+        EXPECT_EQ(list.GetItemData(0), 1);
+        EXPECT_EQ(list.GetItemData(5), LB_ERR);
+
+        list.SetCheck(1, BST_CHECKED);
+        list.Enable(1, FALSE);
+        EXPECT_FALSE(list.IsEnabled(1));
+        list.ToggleByUser(1);  // a greyed entry cannot be toggled
+        EXPECT_EQ(list.GetCheck(1), BST_CHECKED);
+        list.ToggleByUser(0);
+        EXPECT_EQ(list.GetCheck(0), BST_CHECKED);
+        list.ResetContent();
+        EXPECT_EQ(list.GetCount(), 0);
+    });
+}
+
+TEST(Edit, SingleLineLimitRefusesTypingButNotTheProgram)
+{
+    WithForm([](CDialog& d) {
+        CEdit edit(d.GetDlgItem(IDC_NAME));
+        edit.SetLimitText(3);
+        edit.ReplaceSel(u"abcd");
+        EXPECT_EQ(edit.GetWindowText(), u"");
+        edit.ReplaceSel(u"abc");
+        EXPECT_EQ(edit.GetWindowText(), u"abc");
+        edit.SetSel(0, 1);
+        edit.ReplaceSel(u"X");  // replaces the selection: still fits
+        EXPECT_EQ(edit.GetWindowText(), u"Xbc");
+        edit.SetWindowText(u"longer than three");
+        EXPECT_EQ(edit.GetWindowText(), u"longer than three");
+        EXPECT_EQ(edit.GetLimitText(), 3u);
+    });
+}
+
+TEST(Edit, MultiLineRefusesInsertionsPastItsLimitOrItsVisibleLines)
+{
+    class CommentsDialog : public CDialog {
+    public:
+        CommentsDialog() : CDialog(kFormTemplate)
+        {
+            Bind(Notify::MaxText, IDC_COMMENTS, [this] { ++full; });
+        }
+        int full = 0;
+    };
+    CommentsDialog dialog;
+    WithForm(
+        [&](CDialog& d) {
+            CEdit comments(d.GetDlgItem(IDC_COMMENTS));
+            comments.SetLimitText(20);
+            ui::TypeText(comments, u"12345678901234567890X");
+            EXPECT_EQ(comments.GetWindowText(), u"12345678901234567890");
+            EXPECT_EQ(dialog.full, 1);
+
+            comments.SetWindowText(u"");
+            comments.SetLimitText(0);
+            std::u16string typed;
+            while (dialog.full == 1 && typed.size() < 50) {
+                ui::TypeText(comments, u"\n");
+                typed += u"\n";
+            }
+            EXPECT_EQ(dialog.full, 2) << "a line below the last visible one is refused";
+            const int lines = comments.GetLineCount();
+            EXPECT_GE(lines, 1);
+            EXPECT_EQ(comments.GetWindowText().size() + 1, typed.size());
+
+            // Wrapping counts: a long word fills the lines too.
+            comments.SetWindowText(u"");
+            ui::TypeText(comments, std::u16string(400, u'w'));
+            EXPECT_EQ(comments.GetLineCount(), lines);
+            EXPECT_LT(comments.GetWindowText().size(), 400u);
+        },
+        &dialog);
+}
+
+TEST(Controls, EnableShowAndHandlesThatOutliveTheWindow)
+{
+    CWnd kept;
+    WithForm([&](CDialog& d) {
+        CWnd later = d.GetDlgItem(IDCANCEL);
+        later.EnableWindow(FALSE);
+        EXPECT_FALSE(later.IsWindowEnabled());
+        CButton(later).Click();  // a disabled button takes no click
+        EXPECT_FALSE(d.IsEnding());
+        later.EnableWindow(TRUE);
+        later.ShowWindow(SW_HIDE);
+        EXPECT_FALSE(later.IsWindowVisible());
+        CButton(later).Click();  // nor does a hidden one
+        EXPECT_FALSE(d.IsEnding());
+        EXPECT_EQ(d.GetDlgItem(4242).IsWindow(), FALSE);
+        kept = d.GetDlgItem(IDC_NAME);
+        EXPECT_EQ(CWnd(d.GetDlgItem(IDC_STATIC)).IsWindow(), FALSE);
+    });
+    EXPECT_FALSE(kept.IsWindow());
+    kept.SetWindowText(u"nothing happens");
+    EXPECT_EQ(kept.GetWindowText(), u"");
+}
+
+}  // namespace
