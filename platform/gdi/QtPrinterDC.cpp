@@ -163,7 +163,8 @@ bool CQtPrinterDC::DoTextOut(int x, int y, std::u16string_view text)
 QFont CQtPrinterDC::Realise(const LOGFONT& font) const
 {
     QFont realised(QStringLiteral("Sans Serif"));
-    realised.setStyleHint(QFont::SansSerif);
+    // Plain glyphs: no "fi" ligatures, so the printed text reads back as typed.
+    realised.setStyleHint(QFont::SansSerif, QFont::PreferNoShaping);
     realised.setWeight(static_cast<QFont::Weight>(std::clamp<LONG>(font.lfWeight == 0 ? FW_NORMAL : font.lfWeight, 1, 1000)));
     realised.setItalic(font.lfItalic != 0);
     realised.setUnderline(font.lfUnderline != 0);

@@ -57,6 +57,11 @@ struct LayoutCase {
     int pages;
 };
 
+void PrintTo(const LayoutCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class LayoutTest : public testing::TestWithParam<LayoutCase> {};
 
 TEST_P(LayoutTest, DrawsEveryPieceWhereItBelongs)

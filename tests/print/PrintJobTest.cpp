@@ -6,6 +6,7 @@
 #include "print/PrintAbort.h"
 #include "res/Resource.h"
 #include "res/StringTable.h"
+#include "tests/gdi/PdfTools.h"
 #include "tests/support/RecordingAgent.h"
 
 #include <QApplication>
@@ -13,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -22,28 +22,13 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace {
 
 constexpr int kPageWidth = 5100;
 constexpr int kPageHeight = 6600;
-
-QString RunTool(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    process.waitForFinished(30000);
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-int PageCount(const QString& pdf)
-{
-    for (const QString& line : RunTool("pdfinfo", {pdf}).split('\n')) {
-        if (line.startsWith("Pages:"))
-            return line.mid(6).trimmed().toInt();
-    }
-    return -1;
-}
 
 QWidget* CancelWindow()
 {
@@ -53,6 +38,20 @@ QWidget* CancelWindow()
     }
     return nullptr;
 }
+
+// The job deletes its device context when it ends: this one leaves its record behind.
+class CKeptRecordingDC : public CRecordingDC {
+public:
+    explicit CKeptRecordingDC(std::optional<std::vector<Document>>& printed)
+        : CRecordingDC(kPageWidth, kPageHeight, 97)
+        , m_printed(printed)
+    {
+    }
+    ~CKeptRecordingDC() override { m_printed = Documents(); }
+
+private:
+    std::optional<std::vector<Document>>& m_printed;
+};
 
 class PrintJobTest : public testing::Test {
 protected:
@@ -64,8 +63,7 @@ protected:
         g_pAgent = &agent;
         SetPrinterDCFactoryForTests([this](const PrinterChoice& choice) {
             chosen = choice;
-            auto dc = std::make_unique<CRecordingDC>(kPageWidth, kPageHeight, 97);
-            recording = dc.get();
+            auto dc = std::make_unique<CKeptRecordingDC>(printed);
             dc->onEndPage = [this](CRecordingDC& page) {
                 if (onEndPage)
                     onEndPage(page);
@@ -95,7 +93,7 @@ protected:
     CRecordingAgent agent;
     QTemporaryDir dir;
     QString file = dir.filePath("form.pdf");
-    CRecordingDC* recording = nullptr;
+    std::optional<std::vector<CRecordingDC::Document>> printed; // set once a job's context is gone
     PrinterChoice chosen;
     std::function<void(CRecordingDC&)> onEndPage;
     int dialogs = 0;
@@ -107,7 +105,7 @@ TEST_F(PrintJobTest, EmptyFormPrintsNothingAndAsksNothing)
     CRegReport report;
     EXPECT_EQ(report.PrintReport(), 1);
     EXPECT_EQ(dialogs, 0);
-    EXPECT_EQ(recording, nullptr);
+    EXPECT_FALSE(printed.has_value());
 }
 
 TEST_F(PrintJobTest, DialogOffersCopiesAndAFileButNoPagesOrSelection)
@@ -124,7 +122,7 @@ TEST_F(PrintJobTest, DialogOffersCopiesAndAFileButNoPagesOrSelection)
     CRegReport report;
     EXPECT_EQ(report.Send(), 2);
     EXPECT_TRUE(looked);
-    EXPECT_EQ(recording, nullptr) << "nothing printed";
+    EXPECT_FALSE(printed.has_value()) << "nothing printed";
 }
 
 TEST_F(PrintJobTest, TwoCopiesAreTwoWholeDocuments)
@@ -133,8 +131,8 @@ TEST_F(PrintJobTest, TwoCopiesAreTwoWholeDocuments)
     CRegReport report;
     EXPECT_EQ(report.Send(), 1);
     EXPECT_EQ(chosen.outputFile, file.toStdU16String());
-    ASSERT_NE(recording, nullptr);
-    const auto& documents = recording->Documents();
+    ASSERT_TRUE(printed.has_value());
+    const auto& documents = *printed;
     ASSERT_EQ(documents.size(), 2u);
     for (const auto& document : documents) {
         EXPECT_TRUE(document.ended);
@@ -152,6 +150,11 @@ struct CancelCase {
     std::function<void(QWidget& window)> press;
 };
 
+void PrintTo(const CancelCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class CancelTest : public PrintJobTest, public testing::WithParamInterface<CancelCase> {};
 
 TEST_P(CancelTest, CancelDuringTheFirstCopyAbortsItAndStartsNoOther)
@@ -167,10 +170,10 @@ TEST_P(CancelTest, CancelDuringTheFirstCopyAbortsItAndStartsNoOther)
     };
     CRegReport report;
     EXPECT_EQ(report.Send(), 3);
-    ASSERT_NE(recording, nullptr);
-    ASSERT_EQ(recording->Documents().size(), 1u);
-    EXPECT_TRUE(recording->Documents()[0].aborted);
-    EXPECT_FALSE(recording->Documents()[0].ended);
+    ASSERT_TRUE(printed.has_value());
+    ASSERT_EQ(printed->size(), 1u);
+    EXPECT_TRUE(printed->at(0).aborted);
+    EXPECT_FALSE(printed->at(0).ended);
     EXPECT_EQ(pages, 1);
     EXPECT_EQ(CancelWindow(), nullptr);
 }
@@ -225,8 +228,9 @@ TEST_F(PrintJobTest, NoSecondPrintWhileAJobRuns)
     EXPECT_EQ(second, 2);
     EXPECT_EQ(dialogs, 1);
     EXPECT_FALSE(CRegReport::IsPrinting());
-    ASSERT_EQ(recording->Documents().size(), 1u);
-    EXPECT_TRUE(recording->Documents()[0].ended);
+    ASSERT_TRUE(printed.has_value());
+    ASSERT_EQ(printed->size(), 1u);
+    EXPECT_TRUE(printed->at(0).ended);
 }
 
 // Through the real backend: a PDF at 600 dpi that a person could fax.

@@ -1,5 +1,6 @@
 #include "print/RegReport.h"
 
+#include "data/RegPropertyList.h"
 #include "platform/gdi/PrintDialogTesting.h"
 #include "res/Resource.h"
 #include "res/StringTable.h"
