@@ -3,6 +3,7 @@
 #include "platform/gdi/PrintDialogTesting.h"
 #include "platform/gdi/RecordingDC.h"
 #include "platform/ui/Dialog.h"
+#include "platform/ui/Render.h"
 #include "print/PrintAbort.h"
 #include "res/Resource.h"
 #include "res/StringTable.h"
@@ -206,6 +207,11 @@ TEST_F(PrintJobTest, CancelWindowShowsItsTextAndGreysClose)
         EXPECT_EQ(window.GetWindowText(), u"Cancel");
         EXPECT_EQ(window.GetDlgItemText(1038), u"Click to Cancel Print Job");
         EXPECT_TRUE(window.IsWindowVisible());
+        ui::RenderOnModalIfAsked(window);
+        QWidget* frame = CancelWindow();
+        ASSERT_NE(frame, nullptr);
+        EXPECT_FALSE(frame->windowFlags() & Qt::WindowCloseButtonHint) << "no close box";
+        EXPECT_EQ(QApplication::activeModalWidget(), frame) << "the other windows wait for the job";
         // Close is greyed: the window menu's item does nothing and the job goes on.
         window.SendSysCommand(SC_CLOSE);
         EXPECT_TRUE(window.IsWindow());
