@@ -55,7 +55,11 @@ void CRegPrinter::Print(const CReportLineList& list, CDeviceContext* hdc)
         return;
     m_pDC->Attach(hdc);
     hdc->SetAbortProc(PrintAbortProc);
-    hdc->StartDoc(LoadResourceString(IDS_REPORT_TITLE));
+    if (hdc->StartDoc(LoadResourceString(IDS_REPORT_TITLE)) <= 0) {
+        m_bFailed = true;
+        m_pDC->Detach();
+        return;
+    }
     PrepareDC(m_pDC.get(), hdc);
     PageState page{hdc, hdc->GetDeviceCaps(PHYSICALWIDTH), hdc->GetDeviceCaps(PHYSICALHEIGHT), 0};
     page.remaining = page.height;
@@ -63,7 +67,9 @@ void CRegPrinter::Print(const CReportLineList& list, CDeviceContext* hdc)
     for (UINT i = 0; i < list.entries(); ++i)
         PrintItem(*list[i], page);
     hdc->EndPage();
-    hdc->EndDoc();
+    // A document that was not handed on is lost; after a cancel that is what was asked.
+    if (hdc->EndDoc() == SP_ERROR)
+        m_bFailed = true;
     m_pDC->Detach();
 }
 

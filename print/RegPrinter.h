@@ -30,6 +30,9 @@ public:
     // Hands the job's abort flag and cancel window to the abort procedure.
     virtual void SetAbortState(int* pAbortFlag, CDialog* pCancelWindow);
 
+    // True once a document could not be started or handed on to its printer or file.
+    bool Failed() const { return m_bFailed; }
+
 private:
     struct PageState;
 
@@ -37,4 +40,5 @@ private:
     void PrintLine(const char16_t* line, LONG columns, LONG height, PageState& page);
 
     std::unique_ptr<CDC> m_pDC;
+    bool m_bFailed = false;
 };

@@ -19,6 +19,7 @@ constexpr LONG kSectionHeight = 120;
 constexpr LONG kTextColumns = 6;
 constexpr LONG kItemColumns = 8;
 constexpr LONG kJobCancelled = 3;
+constexpr LONG kJobFailed = -1;
 
 bool g_bPrinting = false;
 
@@ -116,9 +117,9 @@ LONG CRegReport::PrintReport()
     {
         CPrintCancelDlg cancelWindow;
         printer.SetAbortState(&abortFlag, cancelWindow.Create(&abortFlag, printer.GetPrinterDC()));
-        for (unsigned copy = 0; copy < dialog.GetCopies() && abortFlag == 0; ++copy)
+        for (unsigned copy = 0; copy < dialog.GetCopies() && abortFlag == 0 && !printer.Failed(); ++copy)
             printer.Print(m_lineList, hdc.get());
-        outcome = abortFlag != 0 ? kJobCancelled : IDOK;
+        outcome = abortFlag != 0 ? kJobCancelled : printer.Failed() ? kJobFailed : IDOK;
     }
     // The flag dies with this call: leave the abort procedure nothing to reach.
     printer.SetAbortState(nullptr, nullptr);

@@ -16,7 +16,8 @@ public:
     CRegReport& operator=(const CRegReport&) = delete;
 
     // 1 printed, 2 print dialog cancelled (or a job already running),
-    // 3 cancelled from the cancel window, any other value a failure.
+    // 3 cancelled from the cancel window, -1 a document that could not be
+    // printed, 0 no print dialog.
     LONG Send() override;
     // Non-zero when the print scheduler answers.
     LONG IsAvailable() override;

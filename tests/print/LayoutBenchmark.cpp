@@ -55,6 +55,14 @@ void ComposeAndLayOut(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(ComposeAndLayOut)->RangeMultiplier(2)->Range(250, 8000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(ComposeAndLayOut)
+    ->Arg(250)
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Arg(8000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity(benchmark::oN);
 
 BENCHMARK_MAIN();

@@ -146,6 +146,38 @@ TEST_F(PrintJobTest, TwoCopiesAreTwoWholeDocuments)
     EXPECT_EQ(g_pPrintAbortFlag, nullptr);
 }
 
+// A printer that takes the pages but cannot be reached when the document is handed on.
+class CUnreachableDC : public CKeptRecordingDC {
+public:
+    using CKeptRecordingDC::CKeptRecordingDC;
+
+protected:
+    bool DoEndDoc() override
+    {
+        CKeptRecordingDC::DoEndDoc();
+        return false;
+    }
+};
+
+TEST_F(PrintJobTest, DocumentThatCannotBeHandedOnIsAFailureAndStopsTheCopies)
+{
+    SetPrinterDCFactoryForTests([this](const PrinterChoice&) { return std::make_unique<CUnreachableDC>(printed); });
+    AnswerDialog(3, file);
+    CRegReport report;
+    EXPECT_EQ(report.Send(), -1);
+    ASSERT_TRUE(printed.has_value());
+    EXPECT_EQ(printed->size(), 1u);
+}
+
+TEST_F(PrintJobTest, UnwritableFileIsAFailure)
+{
+    SetPrinterDCFactoryForTests({});
+    AnswerDialog(1, file);
+    ASSERT_TRUE(QDir(dir.path()).mkdir("form.pdf")) << "a folder where the file should go";
+    CRegReport report;
+    EXPECT_EQ(report.Send(), -1);
+}
+
 struct CancelCase {
     const char* name;
     std::function<void(QWidget& window)> press;
