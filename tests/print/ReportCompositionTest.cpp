@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <string>
 #include <vector>
 
@@ -214,6 +216,14 @@ TEST_F(ReportCompositionTest, SectionsKeepTheirSlots)
         expected.push_back(kBlank);
     }
     EXPECT_EQ(Items(report), expected);
+}
+
+TEST(RegReportTest, NotOfferedWhenNoPrintSchedulerAnswers)
+{
+    setenv("CUPS_SERVER", "127.0.0.1:1", 1);
+    CRegReport report;
+    EXPECT_EQ(report.IsAvailable(), 0);
+    unsetenv("CUPS_SERVER");
 }
 
 TEST(ReportLineTest, EqualityTakesTextAndAllFiveNumbers)
