@@ -61,7 +61,6 @@ CPrintCancelDlg::~CPrintCancelDlg()
         m_pWindow->DestroyWindow();
     m_hWnd = nullptr;
     m_pWindow.reset();
-    ui::Application::DiscardClosedWindows();
 }
 
 CDialog* CPrintCancelDlg::Create(int* pAbortFlag, CDC* pDC)
