@@ -21,3 +21,21 @@ inline constexpr unsigned IDS_DEFAULT_SERVER = 117;
 inline constexpr unsigned IDS_REGISTRATION_FAILED = 118;
 inline constexpr unsigned IDS_AGENT_ERROR = 121;
 inline constexpr unsigned IDS_ADD_DEVICE_FAILED = 122;
+
+// Dialog templates.
+inline constexpr unsigned IDD_ABOUTBOX = 100;
+inline constexpr unsigned IDD_WELCOME = 102;
+inline constexpr unsigned IDD_THANK_YOU = 142;
+inline constexpr unsigned IDD_MESSAGE = 148;
+
+// Icon group, bitmap.
+inline constexpr unsigned IDR_MAINFRAME = 128;
+inline constexpr unsigned IDB_WELCOME = 138;
+
+// Window-menu command of the Welcome page.
+inline constexpr unsigned IDM_ABOUTBOX = 16;
+
+// Control ids shared by the pages and dialogs.
+inline constexpr int IDC_NEXT = 1013;
+inline constexpr int IDC_BACK = 1016;
+inline constexpr int IDC_MESSAGE_TEXT = 1038;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/base/Types.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
