@@ -1,0 +1,93 @@
+#pragma once
+
+#include "data/IRavIrezo.h"
+#include "platform/ui/Controls.h"
+#include "platform/ui/Dialog.h"
+#include "tests/support/RecordingAgent.h"
+#include "wizard/LocalDate.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Routes the modal hook by template id. A step acts on its dialog and ends it;
+// `visit` counts the dialog's runs from 1, for dialogs that open more than once.
+class HookScript {
+public:
+    using Step = std::function<void(CDialog& dialog, int visit)>;
+
+    HookScript()
+    {
+        SetModalTestHook([this](CDialog& dialog, unsigned id) {
+            const int visit = ++entered[id];
+            const auto found = steps.find(id);
+            if (found != steps.end())
+                found->second(dialog, visit);
+        });
+    }
+    ~HookScript() { SetModalTestHook({}); }
+
+    std::map<unsigned, Step> steps;
+    std::map<unsigned, int> entered;
+};
+
+// One entry of a check list as the user sees it.
+struct ListEntry {
+    std::u16string text;
+    std::intptr_t data = 0;
+    int check = BST_UNCHECKED;
+    BOOL enabled = TRUE;
+    bool operator==(const ListEntry&) const = default;
+};
+
+inline void PrintTo(const ListEntry& entry, std::ostream* out)
+{
+    *out << '{' << std::string(entry.text.begin(), entry.text.end()) << ", data " << entry.data
+         << (entry.check == BST_CHECKED ? ", checked" : ", unchecked") << (entry.enabled ? "" : ", disabled") << '}';
+}
+
+inline std::vector<ListEntry> Entries(const CCheckListBox& list)
+{
+    std::vector<ListEntry> entries;
+    for (int i = 0; i < list.GetCount(); ++i)
+        entries.push_back({list.GetText(i), list.GetItemData(i), list.GetCheck(i), list.IsEnabled(i)});
+    return entries;
+}
+
+// Installs the recording agent as the application's agent and fixes today's date.
+class WizardPageTest : public testing::Test {
+protected:
+    WizardPageTest()
+    {
+        g_pAgent = &agent;
+        SetTodaySource([] { return LocalDate{2024, 3, 15}; });
+    }
+    ~WizardPageTest() override
+    {
+        g_pAgent = nullptr;
+        SetTodaySource({});
+    }
+
+    static CRecordingAgent::Record Application(const char16_t* id, const char16_t* major, const char16_t* minor,
+                                               const char16_t* registered)
+    {
+        return {{u"ID", id}, {u"majorRev", major}, {u"minorRev", minor}, {u"registered", registered}};
+    }
+    static CRecordingAgent::Record Device(const char16_t* make, const char16_t* model, const char16_t* id,
+                                          const char16_t* registered)
+    {
+        return {{u"make", make}, {u"model", model}, {u"ID", id}, {u"registered", registered}};
+    }
+
+    CRecordingAgent agent;
+    HookScript script;
+};
+
+// In the Manual device dialog: chooses a product from the list, then types model and serial.
+void EnterManualDevice(CDialog& dialog, std::u16string_view product, std::u16string_view model,
+                       std::u16string_view serial);
