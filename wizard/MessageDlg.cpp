@@ -6,7 +6,7 @@
 #include "res/StringTable.h"
 #include "res/templates/Dialog148.h"
 
-CMessageDlg::CMessageDlg(CWnd*) : CDialog(g_dialog148), m_strText(LoadResourceString(IDS_REGISTRATION_FAILED)) {}
+CMessageDlg::CMessageDlg(CDialog*) : CDialog(g_dialog148), m_strText(LoadResourceString(IDS_REGISTRATION_FAILED)) {}
 
 void CMessageDlg::SetText(const char16_t* text)
 {
@@ -16,6 +16,6 @@ void CMessageDlg::SetText(const char16_t* text)
 void CMessageDlg::DoDataExchange(CDataExchange& dx)
 {
     CDialog::DoDataExchange(dx);
-    DDX_Control(dx, IDC_MESSAGE_TEXT, m_stcText);
+    DDX_Control(dx, IDC_MESSAGE_TEXT, m_text);
     DDX_Text(dx, IDC_MESSAGE_TEXT, m_strText);
 }

@@ -4,17 +4,18 @@
 
 #include <string>
 
-// The "Error" box: one message and OK. Shows string 118 unless SetText says otherwise.
+// The wizard's error and notice box (template 148): one text, one OK button.
 class CMessageDlg : public CDialog {
 public:
-    explicit CMessageDlg(CWnd* pParent = nullptr);
+    explicit CMessageDlg(CDialog* pParent = nullptr);
 
+    // Replaces the text; call before DoModal. A null text shows nothing.
     virtual void SetText(const char16_t* text);
 
 protected:
     void DoDataExchange(CDataExchange& dx) override;
 
 private:
-    CStatic m_stcText;
+    CStatic m_text;
     std::u16string m_strText;
 };
