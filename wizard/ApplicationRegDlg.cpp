@@ -6,6 +6,7 @@
 #include "res/Resource.h"
 #include "res/templates/Dialog130.h"
 #include "wizard/DeviceRegDlg.h"
+#include "wizard/PageProtocol.h"
 #include "wizard/PropertyLists.h"
 
 namespace {
@@ -68,12 +69,10 @@ void CApplicationRegDlg::AddListItem(CRegPropertyList* list, LONG index)
 
 void CApplicationRegDlg::OnNext()
 {
-    RunNextFromSelectionPage(
-        *this, [this](BOOL bFinal) { SaveToAgent(bFinal); },
-        [] {
-            CDeviceRegDlg devicePage;
-            return devicePage.DoModal();
-        });
+    SaveToAgent(FALSE);
+    CDeviceRegDlg devicePage;
+    const int result = RunNextPage(*this, devicePage);
+    ActOnNextPageResult(*this, result, {[this] { SaveToAgent(TRUE); OnOK(); }, [this] { OnCancel(); }, {}});
 }
 
 void CApplicationRegDlg::OnBack()

@@ -8,6 +8,7 @@
 #include "res/templates/Dialog135.h"
 #include "wizard/ManualDeviceDlg.h"
 #include "wizard/MessageDlg.h"
+#include "wizard/PageProtocol.h"
 #include "wizard/PropertyLists.h"
 
 namespace {
@@ -31,11 +32,15 @@ const SelectionKind kDevices{
 };
 
 // Stands in for the Complete Registration page until that page exists. Its OK
-// brings the user back to the devices; it ends with any other code only as the
-// completion page would, so the page protocol around it is the real one.
+// brings the user back here, as Back does; ended with any other code (as the
+// tests end it with IDOK), it answers as the completion page would.
 class CCompletionPendingNotice : public CMessageDlg {
 public:
-    CCompletionPendingNotice() { SetText(u"The Complete Registration page is not built yet."); }
+    CCompletionPendingNotice()
+    {
+        SetText(u"Not built yet: the Complete Registration page comes with the next version of this wizard."
+                u"\n\nUse Register Later to close the wizard.");
+    }
 
 protected:
     void OnOK() override { EndDialog(IDC_BACK); }
@@ -91,12 +96,10 @@ void CDeviceRegDlg::AddListItem(CRegPropertyList* list, LONG index)
 
 void CDeviceRegDlg::OnNext()
 {
-    RunNextFromSelectionPage(
-        *this, [this](BOOL bFinal) { SaveToAgent(bFinal); },
-        [] {
-            CCompletionPendingNotice completionPage;
-            return completionPage.DoModal();
-        });
+    SaveToAgent(FALSE);
+    CCompletionPendingNotice completionPage;
+    const int result = RunNextPage(*this, completionPage);
+    ActOnNextPageResult(*this, result, {[this] { SaveToAgent(TRUE); OnOK(); }, [this] { OnCancel(); }, {}});
 }
 
 void CDeviceRegDlg::OnBack()

@@ -3,8 +3,6 @@
 #include "data/IRavIrezo.h"
 #include "data/PropertyNames.h"
 #include "platform/ui/DataExchange.h"
-#include "platform/ui/Dialog.h"
-#include "res/Resource.h"
 #include "wizard/PropertyLists.h"
 
 void CSelectionList::Exchange(CDataExchange& dx, int nListId, int nDisplayRegisteredId)
@@ -70,25 +68,5 @@ void CSelectionList::CheckEnabled(int nCheck)
     for (int entry = 0; entry < m_list.GetCount(); ++entry) {
         if (m_list.IsEnabled(entry))
             m_list.SetCheck(entry, nCheck);
-    }
-}
-
-void RunNextFromSelectionPage(CDialog& page, const std::function<void(BOOL bFinal)>& saveToAgent,
-                              const std::function<int()>& runNextPage)
-{
-    saveToAgent(FALSE);
-    page.ShowWindow(SW_HIDE);
-    switch (runNextPage()) {
-    case IDOK:
-        saveToAgent(TRUE);
-        page.EndDialog(IDOK);
-        return;
-    case IDCANCEL:
-        page.EndDialog(IDCANCEL);
-        return;
-    default:
-        // Back, and a next page whose window could not be made: never stay hidden.
-        page.ShowWindow(SW_SHOW);
-        return;
     }
 }

@@ -8,7 +8,6 @@
 #include <string>
 
 class CDataExchange;
-class CDialog;
 class CRegPropertyList;
 class IRavIrezo;
 
@@ -53,8 +52,3 @@ private:
     CCheckListBox m_list;
     CButton m_btnDisplayRegistered;
 };
-
-// Next on a selection page: store the choices as "Pending", hide the page, run the
-// next page and act on its result. Completion stores them as "Yes" and saves them.
-void RunNextFromSelectionPage(CDialog& page, const std::function<void(BOOL bFinal)>& saveToAgent,
-                              const std::function<int()>& runNextPage);

@@ -24,7 +24,7 @@ protected:
     // Runs the page; `act` works on it and ends it (or leaves it to the script).
     int Run(const std::function<void(CDialog&)>& act)
     {
-        script.steps[IDD_APPLICATION_REG] = [act](CDialog& page, int) { act(page); };
+        script.steps[IDD_APPLICATION_REG] = [act](CDialog& page) { act(page); };
         CApplicationRegDlg page;
         return page.DoModal();
     }
@@ -131,7 +131,7 @@ TEST_F(ApplicationPageTest, NextStoresPendingAndNoThenBackShowsThePageAsItWas)
 {
     agent.applications = {Application(u"Zeta", u"1", u"0", u"No"), Application(u"Alpha", u"2", u"3", u"No"),
                           Application(u"Old", u"1", u"0", u"Yes")};
-    script.steps[IDD_DEVICE_REG] = [&](CDialog& devicePage, int) {
+    script.steps[IDD_DEVICE_REG] = [&](CDialog& devicePage) {
         agent.applications[1][3].second = u"changed behind the page";
         devicePage.EndDialog(IDC_BACK);
     };

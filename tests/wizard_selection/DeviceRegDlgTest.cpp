@@ -26,7 +26,7 @@ protected:
 
     int Run(const std::function<void(CDialog&)>& act)
     {
-        script.steps[IDD_DEVICE_REG] = [act](CDialog& page, int) { act(page); };
+        script.steps[IDD_DEVICE_REG] = [act](CDialog& page) { act(page); };
         CDeviceRegDlg page;
         return page.DoModal();
     }
@@ -47,11 +47,11 @@ TEST_F(DevicePageTest, ShowsMakeModelAndIdWithTheSharedRules)
 
 TEST_F(DevicePageTest, AnAcceptedDeviceIsStoredAtTheCountAndListedPending)
 {
-    script.steps[IDD_MANUAL_DEVICE] = [](CDialog& dialog, int) {
+    script.steps[IDD_MANUAL_DEVICE] = [](CDialog& dialog) {
         EnterManualDevice(dialog, u"Label Printer", u" LP-620 ", u"SN9");
         CButton(dialog.GetDlgItem(IDOK)).Click();
     };
-    script.steps[IDD_MESSAGE] = [](CDialog& notice, int) { CButton(notice.GetDlgItem(IDOK)).Click(); };
+    script.steps[IDD_MESSAGE] = [](CDialog& notice) { CButton(notice.GetDlgItem(IDOK)).Click(); };
     Run([&](CDialog& page) {
         agent.ClearCalls();
         Click(page, IDC_ADD_DEVICE);
@@ -80,11 +80,11 @@ TEST_F(DevicePageTest, ARefusedDeviceShowsMessage122AndAddsNothing)
 {
     agent.addDeviceResult = 0;
     std::u16string message;
-    script.steps[IDD_MANUAL_DEVICE] = [](CDialog& dialog, int) {
+    script.steps[IDD_MANUAL_DEVICE] = [](CDialog& dialog) {
         EnterManualDevice(dialog, u"Data Logger", u"DL-8", u"QS123");
         CButton(dialog.GetDlgItem(IDOK)).Click();
     };
-    script.steps[IDD_MESSAGE] = [&](CDialog& box, int) {
+    script.steps[IDD_MESSAGE] = [&](CDialog& box) {
         message = box.GetDlgItemText(IDC_MESSAGE_TEXT);
         CButton(box.GetDlgItem(IDOK)).Click();
     };
@@ -102,7 +102,7 @@ TEST_F(DevicePageTest, ARefusedDeviceShowsMessage122AndAddsNothing)
 
 TEST_F(DevicePageTest, ACancelledManualDialogChangesNothing)
 {
-    script.steps[IDD_MANUAL_DEVICE] = [](CDialog& dialog, int) {
+    script.steps[IDD_MANUAL_DEVICE] = [](CDialog& dialog) {
         EnterManualDevice(dialog, u"Data Logger", u"DL-8", u"SN1");
         CButton(dialog.GetDlgItem(IDCANCEL)).Click();
     };
@@ -121,11 +121,11 @@ protected:
     ChainTest()
     {
         agent.applications = {Application(u"Monitor", u"5", u"1", u"No"), Application(u"Tools", u"1", u"2", u"No")};
-        script.steps[IDD_APPLICATION_REG] = [this](CDialog& page, int) {
+        script.steps[IDD_APPLICATION_REG] = [this](CDialog& page) {
             Click(page, IDC_SELECT_ALL);
             Click(page, IDC_NEXT);
         };
-        script.steps[IDD_DEVICE_REG] = [this](CDialog& page, int) {
+        script.steps[IDD_DEVICE_REG] = [this](CDialog& page) {
             DeviceList(page).ToggleByUser(1);
             agent.ClearCalls();
             Click(page, IDC_NEXT);
@@ -136,7 +136,7 @@ protected:
 TEST_F(ChainTest, CompletionSavesTheDevicesBeforeTheApplications)
 {
     // The completion page ends with OK once a route has succeeded.
-    script.steps[IDD_MESSAGE] = [this](CDialog& completionPage, int) {
+    script.steps[IDD_MESSAGE] = [this](CDialog& completionPage) {
         agent.ClearCalls();
         completionPage.EndDialog(IDOK);
     };
@@ -150,7 +150,7 @@ TEST_F(ChainTest, CompletionSavesTheDevicesBeforeTheApplications)
 
 TEST_F(ChainTest, RegisterLaterLeavesTheChoicesPendingAndUnsaved)
 {
-    script.steps[IDD_MESSAGE] = [](CDialog& completionPage, int) { completionPage.EndDialog(IDCANCEL); };
+    script.steps[IDD_MESSAGE] = [](CDialog& completionPage) { completionPage.EndDialog(IDCANCEL); };
     CApplicationRegDlg page;
     EXPECT_EQ(page.DoModal(), IDCANCEL);
     EXPECT_EQ(agent.Calls(), std::vector<std::string>{"SetDevice(0: registered=Pending)"}) << "nothing saved";

@@ -24,7 +24,7 @@ protected:
     // Runs the dialog as the Device page does; `act` works on it and ends it.
     int Run(const std::function<void(CDialog&)>& act)
     {
-        script.steps[IDD_MANUAL_DEVICE] = [act](CDialog& dialog, int) { act(dialog); };
+        script.steps[IDD_MANUAL_DEVICE] = [act](CDialog& dialog) { act(dialog); };
         CManualDeviceDlg dialog;
         CRegPropertyList* returned = nullptr;
         const int result = dialog.RunModal(&serial, &returned);
@@ -239,7 +239,7 @@ protected:
 
 TEST_F(ManualDeviceTest, ProductsPastTheExampleTableHaveNoExample)
 {
-    script.steps[IDD_MANUAL_DEVICE] = [](CDialog& dialog, int) {
+    script.steps[IDD_MANUAL_DEVICE] = [](CDialog& dialog) {
         CComboBox products = Box(dialog, IDC_PRODUCT);
         EXPECT_EQ(products.GetCount(), 60);
         products.ChooseByUser(products.FindStringExact(-1, u"Product 49"));

@@ -3,38 +3,16 @@
 #include "data/IRavIrezo.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialog.h"
+#include "tests/support/ModalScript.h"
 #include "tests/support/RecordingAgent.h"
 #include "wizard/LocalDate.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <map>
 #include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
-
-// Routes the modal hook by template id. A step acts on its dialog and ends it;
-// `visit` counts the dialog's runs from 1, for dialogs that open more than once.
-class HookScript {
-public:
-    using Step = std::function<void(CDialog& dialog, int visit)>;
-
-    HookScript()
-    {
-        SetModalTestHook([this](CDialog& dialog, unsigned id) {
-            const int visit = ++entered[id];
-            const auto found = steps.find(id);
-            if (found != steps.end())
-                found->second(dialog, visit);
-        });
-    }
-    ~HookScript() { SetModalTestHook({}); }
-
-    std::map<unsigned, Step> steps;
-    std::map<unsigned, int> entered;
-};
 
 // One entry of a check list as the user sees it.
 struct ListEntry {
@@ -85,7 +63,7 @@ protected:
     }
 
     CRecordingAgent agent;
-    HookScript script;
+    ModalScript script;
 };
 
 // In the Manual device dialog: chooses a product from the list, then types model and serial.
