@@ -54,8 +54,10 @@ constexpr const char16_t* kStates[] = {
 constexpr std::uint32_t kEdit = WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP;
 constexpr std::uint32_t kList = WS_VSCROLL | WS_TABSTOP;
 
+// Two labels are wider than their classic 39 and 81 units: the desktop's
+// replacement for MS Sans Serif runs wider, and they would lose their last word.
 constexpr ControlTemplate kControls[] = {
-    {IDC_STATIC, ControlKind::Static, u"*First Name:", 7, 7, 39, 8},
+    {IDC_STATIC, ControlKind::Static, u"*First Name:", 7, 7, 60, 8},
     {IDC_STATIC, ControlKind::Static, u" Address 2:", 7, 95, 39, 8},
     {IDC_STATIC, ControlKind::Static, u"*City:", 7, 116, 39, 8},
     {IDC_STATIC, ControlKind::Static, u"*Zip/Postal:", 7, 186, 39, 8},
@@ -77,7 +79,7 @@ constexpr ControlTemplate kControls[] = {
     {IDC_STATIC, ControlKind::Static, u"*Country:", 121, 116, 39, 8},
     {IDC_STATIC, ControlKind::Static, u"*State/Province: (US && Canada)", 7, 150, 102, 8},
     {IDC_STATIC, ControlKind::Static, u"*Last Name:", 121, 7, 39, 8},
-    {IDC_STATIC, ControlKind::Static, u"* denotes a required field.", 7, 206, 81, 8},
+    {IDC_STATIC, ControlKind::Static, u"* denotes a required field.", 7, 206, 100, 8},
     {1013, ControlKind::PushButton, u"Next >", 150, 219, 50, 14, WS_TABSTOP},
     {2, ControlKind::DefPushButton, u"Register Later", 218, 219, 50, 14, WS_TABSTOP},
     {1016, ControlKind::PushButton, u"< Back", 100, 219, 50, 14, WS_TABSTOP},
