@@ -83,6 +83,29 @@ QPixmap ImagePixmap(const ImageResource* image, ControlKind kind, int size)
 
 }  // namespace
 
+// Fonts here are wider for their average character than the templates' font, so a
+// one-line label would lose its last words. It widens instead, from its anchor
+// (left edge, or centre), within the dialog.
+QRect DialogWindow::FitOneLineLabel(QLabel& label, QRect geometry, std::uint32_t style) const
+{
+    const QFontMetrics metrics(label.font());
+    const QString text = label.text();
+    if (text.contains(u'\n') || geometry.height() >= 2 * metrics.lineSpacing())
+        return geometry;
+    label.setWordWrap(false);
+    const int needed = metrics.horizontalAdvance(text) + 2;
+    if (needed <= geometry.width())
+        return geometry;
+    const int grow = needed - geometry.width();
+    if (style & SS_CENTER)
+        geometry.adjust(-grow / 2, 0, grow - grow / 2, 0);
+    else
+        geometry.setWidth(needed);
+    geometry.setLeft(std::max(geometry.left(), 0));
+    geometry.setRight(std::min(geometry.right(), width() - 1));
+    return geometry;
+}
+
 DialogWindow::DialogWindow(CDialog& owner, const DialogTemplate& dialogTemplate, QWidget* parent)
     : QDialog(parent), m_owner(&owner)
 {
@@ -184,6 +207,8 @@ QWidget* DialogWindow::CreateControl(ControlSlot& slot, const ControlTemplate& c
         geometry.setHeight(std::min(geometry.height(), m_units.Y(14)));  // the template's height includes the drop-down
     if (control.kind == ControlKind::Icon)
         geometry.setSize(QSize(32, 32));  // icons keep their natural size
+    if (auto* label = qobject_cast<QLabel*>(widget); label && control.kind == ControlKind::Static)
+        geometry = FitOneLineLabel(*label, geometry, control.style);
     widget->setGeometry(geometry);
     widget->setEnabled((control.style & WS_DISABLED) == 0);
     if (control.style & WS_HIDDEN)

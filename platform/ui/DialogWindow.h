@@ -14,6 +14,7 @@
 
 class CDialog;
 class QEventLoop;
+class QLabel;
 
 namespace ui::detail {
 
@@ -59,6 +60,7 @@ protected:
 
 private:
     QWidget* CreateControl(ControlSlot& slot, const ControlTemplate& control);
+    QRect FitOneLineLabel(QLabel& label, QRect geometry, std::uint32_t style) const;
     void Connect(ControlSlot& slot);
     void Notify(int notify, int id);
 

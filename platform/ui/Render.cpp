@@ -3,6 +3,7 @@
 #include "platform/ui/DialogWindow.h"
 
 #include <QDir>
+#include <QImage>
 #include <QPixmap>
 
 #include <cstdlib>
@@ -16,6 +17,15 @@ BOOL RenderToPng(const CDialog& dialog, const std::string& path)
         return FALSE;
     const QPixmap picture = window->grab();
     return picture.save(QString::fromStdString(path), "PNG") ? TRUE : FALSE;
+}
+
+std::uint32_t GrabPixel(const CDialog& dialog, int x, int y)
+{
+    detail::DialogWindow* window = dialog.Window();
+    if (!window || !window->rect().contains(x, y))
+        return 0;
+    const QImage image = window->grab(QRect(x, y, 1, 1)).toImage();
+    return image.isNull() ? 0 : image.pixel(0, 0) & 0xFFFFFF;
 }
 
 void RenderOnModalIfAsked(const CDialog& dialog)

@@ -14,7 +14,7 @@ void WithForm(const std::function<void(CDialog&)>& act, CDialog* dialog = nullpt
 {
     CDialog own(kFormTemplate);
     CDialog& form = dialog ? *dialog : own;
-    HookScript script;
+    ModalScript script;
     script.steps[500] = [&](CDialog& d) {
         act(d);
         d.EndDialog(1);

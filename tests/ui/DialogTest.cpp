@@ -62,7 +62,7 @@ private:
 
 TEST(Dialog, RunsModallyAndReturnsTheEndCode)
 {
-    HookScript script;
+    ModalScript script;
     script.steps[500] = [](CDialog& dialog) {
         EXPECT_TRUE(dialog.IsWindowVisible());
         dialog.EndDialog(1234);
@@ -96,7 +96,7 @@ TEST(Dialog, KeysAndCloseBoxEndTheDialogAsTheirButtons)
     };
     for (const Case& c : cases) {
         FormDialog dialog;
-        HookScript script;
+        ModalScript script;
         script.steps[500] = [&](CDialog&) { c.act(dialog); };
         EXPECT_EQ(dialog.DoModal(), c.expected) << c.what;
     }
@@ -105,7 +105,7 @@ TEST(Dialog, KeysAndCloseBoxEndTheDialogAsTheirButtons)
 TEST(Dialog, EnterInAMultiLineEditIsALineBreak)
 {
     FormDialog dialog;
-    HookScript script;
+    ModalScript script;
     script.steps[500] = [&](CDialog& d) {
         ui::TypeText(d.GetDlgItem(IDC_COMMENTS), u"one\ntwo");
         EXPECT_EQ(d.GetDlgItemText(IDC_COMMENTS), u"one\ntwo");
@@ -128,7 +128,7 @@ TEST(Dialog, NestedModalLoopsNestAndUnwindInOrder)
         EXPECT_TRUE(outer.IsWindowVisible());
         outer.EndDialog(IDOK);
     };
-    HookScript script;
+    ModalScript script;
     script.steps[500] = [&](CDialog& d) {
         order.push_back("outer entered");
         CButton(d.GetDlgItem(IDC_NEXT)).Click();
@@ -151,7 +151,7 @@ TEST(Dialog, DataExchangeMovesValuesBothWays)
     dialog.name = u"Ann";
     dialog.flavour = u"CH";  // selects the first entry that begins with it
     dialog.agree = BST_UNCHECKED;
-    HookScript script;
+    ModalScript script;
     script.steps[500] = [&](CDialog& d) {
         EXPECT_EQ(d.GetDlgItemText(IDC_NAME), u"Ann");
         EXPECT_EQ(d.GetDlgItemText(IDC_FLAVOUR), u"Cherry");
@@ -173,7 +173,7 @@ TEST(Dialog, DataExchangeMovesValuesBothWays)
 TEST(Dialog, AComboValueThatMatchesNoEntrySelectsNothingAndReadsBackEmpty)
 {
     FormDialog dialog;
-    HookScript script;
+    ModalScript script;
     script.steps[500] = [&](CDialog& d) {
         EXPECT_EQ(CComboBox(d.GetDlgItem(IDC_FLAVOUR)).GetCurSel(), CB_ERR);
         EXPECT_TRUE(d.UpdateData(TRUE));
@@ -189,7 +189,7 @@ TEST(Dialog, AValueOverItsLimitIsRefusedWithTheFrameworksMessage)
     FormDialog dialog;
     dialog.name = u"Bartholomew";  // 11 characters, limit 10: only the program can put it there
     std::u16string message;
-    HookScript script;
+    ModalScript script;
     script.steps[IDD_FRAMEWORK_MESSAGE] = [&](CDialog& box) {
         message = box.GetDlgItemText(IDC_FRAMEWORK_MESSAGE_TEXT);
         CButton(box.GetDlgItem(IDOK)).Click();
@@ -212,7 +212,7 @@ TEST(Dialog, OnOkStaysOpenWhenTheValuesAreRefused)
 {
     FormDialog dialog;
     dialog.name = u"Bartholomew";
-    HookScript script;
+    ModalScript script;
     script.steps[IDD_FRAMEWORK_MESSAGE] = [](CDialog& box) { box.EndDialog(IDOK); };
     script.steps[500] = [&](CDialog& d) {
         d.SendCommand(IDOK);
@@ -228,7 +228,7 @@ TEST(Dialog, OnOkStaysOpenWhenTheValuesAreRefused)
 TEST(Dialog, ALoadedLimitBindsTyping)
 {
     FormDialog dialog;
-    HookScript script;
+    ModalScript script;
     script.steps[500] = [&](CDialog& d) {
         ui::TypeText(d.GetDlgItem(IDC_NAME), u"abcdefghijkl");
         EXPECT_EQ(d.GetDlgItemText(IDC_NAME), u"abcdefghij");
@@ -240,7 +240,7 @@ TEST(Dialog, ALoadedLimitBindsTyping)
 
 TEST(Dialog, AHookThatLeavesTheDialogOpenCannotHangTheTest)
 {
-    HookScript script;
+    ModalScript script;
     script.steps[501] = [](CDialog&) {};
     CDialog dialog(kPlainTemplate);
     EXPECT_EQ(dialog.DoModal(), -1);
@@ -299,7 +299,7 @@ TEST(Dialog, WindowMenuItemsReachOnSysCommand)
         }
     };
     MenuDialog dialog;
-    HookScript script;
+    ModalScript script;
     script.steps[501] = [&](CDialog& d) {
         EXPECT_TRUE(ui::ChooseWindowMenuItem(d, u"&About..."));
         EXPECT_FALSE(ui::ChooseWindowMenuItem(d, u"Missing"));
@@ -313,7 +313,7 @@ TEST(Dialog, WindowMenuItemsReachOnSysCommand)
 TEST(Dialog, LayoutIsInDialogUnitsOfTheFont)
 {
     CDialog dialog(kFormTemplate);
-    HookScript script;
+    ModalScript script;
     script.steps[500] = [&](CDialog& d) {
         RECT unit{0, 0, 4, 8};  // one average character
         ASSERT_TRUE(d.MapDialogRect(unit));
@@ -339,7 +339,7 @@ TEST(Dialog, LayoutIsInDialogUnitsOfTheFont)
 TEST(Dialog, RendersToPng)
 {
     CDialog dialog(kFormTemplate);
-    HookScript script;
+    ModalScript script;
     const std::string png = (std::filesystem::temp_directory_path() / "kestrin-ui-form.png").string();
     BOOL rendered = FALSE;
     script.steps[500] = [&](CDialog& d) {

@@ -1,9 +1,7 @@
 #pragma once
 
 #include "platform/ui/Dialog.h"
-
-#include <functional>
-#include <map>
+#include "tests/support/ModalScript.h"
 
 inline constexpr int IDC_NAME = 1000;
 inline constexpr int IDC_COMMENTS = 1001;
@@ -36,23 +34,3 @@ inline constexpr ControlTemplate kPlainControls[] = {
 };
 inline constexpr DialogTemplate kPlainTemplate{501, u"Plain", 100, 40, u"MS Sans Serif", 8, DS_CENTER | DS_SYSMENU,
                                                kPlainControls};
-
-// Routes the modal hook by template id; each entry acts on its dialog and ends it.
-class HookScript {
-public:
-    using Step = std::function<void(CDialog&)>;
-
-    HookScript()
-    {
-        SetModalTestHook([this](CDialog& dialog, unsigned id) {
-            ++entered[id];
-            const auto found = steps.find(id);
-            if (found != steps.end())
-                found->second(dialog);
-        });
-    }
-    ~HookScript() { SetModalTestHook({}); }
-
-    std::map<unsigned, Step> steps;
-    std::map<unsigned, int> entered;
-};

@@ -1,0 +1,235 @@
+#include "agent/InventoryCommand.h"
+
+#include "agent/RegistrationStore.h"
+#include "data/PropertyNames.h"
+#include "platform/text/Text.h"
+
+#include <cstdio>
+#include <optional>
+#include <utility>
+
+namespace {
+
+constexpr LONG kRefused = 1;
+
+using Assignments = std::vector<std::pair<std::size_t, std::u16string>>; // vocabulary index, value
+
+bool IsControlCharacter(char16_t ch)
+{
+    return ch < 0x20 || ch == 0x7F;
+}
+
+bool HasControlCharacter(std::u16string_view text)
+{
+    for (char16_t ch : text) {
+        if (IsControlCharacter(ch))
+            return true;
+    }
+    return false;
+}
+
+// The value as it may be shown on one line: control characters as \xNN.
+std::string Printable(std::u16string_view value)
+{
+    std::u16string shown;
+    for (char16_t ch : value) {
+        if (!IsControlCharacter(ch)) {
+            shown.push_back(ch);
+            continue;
+        }
+        shown += u"\\x";
+        shown += u"0123456789ABCDEF"[ch >> 4];
+        shown += u"0123456789ABCDEF"[ch & 0xF];
+    }
+    return ToUtf8(shown);
+}
+
+LONG Refuse(const std::u16string& switchName, const std::string& problem, const std::u16string& value)
+{
+    std::fprintf(stderr, "RavIrezo: /%s: %s \"%s\"\n", Printable(switchName).c_str(), problem.c_str(),
+                 Printable(value).c_str());
+    return kRefused;
+}
+
+bool IsRegisteredValue(std::u16string_view value)
+{
+    return value == kValueYes || value == kValueNo || value == kValuePending;
+}
+
+// Parses name=value pairs of one vocabulary; on a bad pair, says why and which.
+std::optional<Assignments> ParseAssignments(const std::u16string& switchName, const Vocabulary& vocabulary,
+                                            const std::vector<std::u16string>& values)
+{
+    Assignments assignments;
+    for (const std::u16string& pair : values) {
+        const std::size_t equals = pair.find(u'=');
+        if (equals == std::u16string::npos || equals == 0) {
+            Refuse(switchName, "expected name=value, got", pair);
+            return std::nullopt;
+        }
+        const auto index = vocabulary.IndexOf(pair.substr(0, equals));
+        std::u16string value = pair.substr(equals + 1);
+        std::string problem;
+        if (!index)
+            problem = "unknown property";
+        else if (HasControlCharacter(value))
+            problem = "control characters are not allowed in";
+        else if (vocabulary.IndexOf(kPropRegistered) == *index && !IsRegisteredValue(value))
+            problem = "registered must be Yes, No or Pending, got";
+        else
+            for (const auto& [seen, unused] : assignments)
+                if (seen == *index)
+                    problem = "property given twice";
+        if (!problem.empty()) {
+            Refuse(switchName, problem, pair);
+            return std::nullopt;
+        }
+        assignments.emplace_back(*index, std::move(value));
+    }
+    return assignments;
+}
+
+const std::u16string* GivenId(const Assignments& assignments)
+{
+    for (const auto& [index, value] : assignments)
+        if (index == kItemIdIndex)
+            return &value;
+    return nullptr;
+}
+
+std::vector<Record>::iterator FindItem(std::vector<Record>& items, std::u16string_view id)
+{
+    for (auto it = items.begin(); it != items.end(); ++it)
+        if (SameItemId(it->values[kItemIdIndex], id))
+            return it;
+    return items.end();
+}
+
+LONG AddOrUpdateItem(RegistrationStore& store, const std::u16string& switchName, const Vocabulary& vocabulary,
+                     const std::vector<std::u16string>& values)
+{
+    const std::optional<Assignments> assignments = ParseAssignments(switchName, vocabulary, values);
+    if (!assignments)
+        return kRefused;
+    const std::u16string* id = GivenId(*assignments);
+    if (id == nullptr || TrimWhiteSpace(*id).empty())
+        return Refuse(switchName, "needs a non-empty ID=…, got", id ? u"ID=" + *id : u"no ID");
+    const bool stored = store.InTransaction([&] {
+        auto items = store.ReadItems(vocabulary);
+        if (!items)
+            return false;
+        auto it = FindItem(*items, *id);
+        Record item = it != items->end() ? *it : EmptyRecord(vocabulary);
+        if (it == items->end())
+            item.values[RegisteredIndex(vocabulary)] = kValueNo;
+        for (const auto& [index, value] : *assignments)
+            if (index != kItemIdIndex || item.row == 0) // a stored item keeps its ID's spelling
+                item.values[index] = value;
+        return store.WriteItem(vocabulary, item);
+    });
+    return stored ? 0 : kRefused;
+}
+
+LONG SetCustomer(RegistrationStore& store, const std::u16string& switchName, const std::vector<std::u16string>& values)
+{
+    const std::optional<Assignments> assignments = ParseAssignments(switchName, kCustomerVocabulary, values);
+    if (!assignments)
+        return kRefused;
+    if (assignments->empty())
+        return Refuse(switchName, "needs at least one name=value, got", u"nothing");
+    const bool stored = store.InTransaction([&] {
+        for (const auto& [index, value] : *assignments)
+            if (!store.WriteCustomerValue(kCustomerVocabulary.names[index], value))
+                return false;
+        return true;
+    });
+    return stored ? 0 : kRefused;
+}
+
+LONG RemoveItem(RegistrationStore& store, const std::u16string& switchName, const Vocabulary& vocabulary,
+                const std::u16string& idPair)
+{
+    const std::optional<Assignments> assignment = ParseAssignments(switchName, vocabulary, {idPair});
+    if (!assignment)
+        return kRefused;
+    const std::u16string* id = GivenId(*assignment);
+    if (id == nullptr)
+        return Refuse(switchName, "expected ID=…, got", idPair);
+    bool found = false;
+    const bool done = store.InTransaction([&] {
+        auto items = store.ReadItems(vocabulary);
+        if (!items)
+            return false;
+        auto it = FindItem(*items, *id);
+        found = it != items->end();
+        return !found || store.DeleteItem(vocabulary, it->row);
+    });
+    if (!done)
+        return kRefused;
+    return found ? 0 : Refuse(switchName, std::string("no stored ") + vocabulary.table + " has", idPair);
+}
+
+LONG Remove(RegistrationStore& store, const std::u16string& switchName, const std::vector<std::u16string>& values)
+{
+    const std::u16string kind = values.empty() ? std::u16string() : values[0];
+    if (EqualsNoCase(kind, u"customer") && values.size() == 1)
+        return store.InTransaction([&] { return store.DeleteCustomer(); }) ? 0 : kRefused;
+    const Vocabulary* vocabulary = EqualsNoCase(kind, u"application") ? &kApplicationVocabulary
+        : EqualsNoCase(kind, u"device")                               ? &kDeviceVocabulary
+                                                                      : nullptr;
+    if (vocabulary == nullptr || values.size() != 2) {
+        std::u16string given;
+        for (const std::u16string& value : values)
+            given += (given.empty() ? u"" : u" ") + value;
+        return Refuse(switchName, "expected application ID=…, device ID=… or customer, got", given);
+    }
+    return RemoveItem(store, switchName, *vocabulary, values[1]);
+}
+
+void PrintRecord(const Vocabulary& vocabulary, const Record& record)
+{
+    for (std::size_t i = 0; i < vocabulary.Size(); ++i)
+        std::printf("  %s=%s\n", ToUtf8(vocabulary.names[i]).c_str(), ToUtf8(record.values[i]).c_str());
+}
+
+LONG List(RegistrationStore& store, const std::u16string& switchName, const std::vector<std::u16string>& values)
+{
+    if (!values.empty())
+        return Refuse(switchName, "takes no values, got", values[0]);
+    const auto customer = store.ReadCustomer();
+    const auto applications = store.ReadItems(kApplicationVocabulary);
+    const auto devices = store.ReadItems(kDeviceVocabulary);
+    if (!customer || !applications || !devices)
+        return kRefused;
+    std::printf("customer\n");
+    PrintRecord(kCustomerVocabulary, *customer);
+    for (std::size_t i = 0; i < applications->size(); ++i) {
+        std::printf("application %zu\n", i + 1);
+        PrintRecord(kApplicationVocabulary, (*applications)[i]);
+    }
+    for (std::size_t i = 0; i < devices->size(); ++i) {
+        std::printf("device %zu\n", i + 1);
+        PrintRecord(kDeviceVocabulary, (*devices)[i]);
+    }
+    std::fflush(stdout);
+    return 0;
+}
+
+} // namespace
+
+LONG RunInventoryCommand(RegistrationStore& store, const std::u16string& name, const std::vector<std::u16string>& values)
+{
+    if (EqualsNoCase(name, u"application"))
+        return AddOrUpdateItem(store, name, kApplicationVocabulary, values);
+    if (EqualsNoCase(name, u"device"))
+        return AddOrUpdateItem(store, name, kDeviceVocabulary, values);
+    if (EqualsNoCase(name, u"customer"))
+        return SetCustomer(store, name, values);
+    if (EqualsNoCase(name, u"remove"))
+        return Remove(store, name, values);
+    if (EqualsNoCase(name, u"list"))
+        return List(store, name, values);
+    std::fprintf(stderr, "RavIrezo: unknown switch \"/%s\" (known: /application, /device, /customer, /remove, /list)\n",
+                 Printable(name).c_str());
+    return kRefused;
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "platform/base/Types.h"
+
+#include <string>
+#include <vector>
+
+class RegistrationStore;
+
+// Carries out one command-line switch of an installer or maintainer:
+//   /application ID=… [majorRev=…] [minorRev=…] [os=…] [installDate=…] [registered=…]
+//   /device ID=… [make=…] [model=…] [purchaseDate=…] [registered=…]
+//   /customer name=value…            (any name of the customer record)
+//   /remove application ID=…  |  /remove device ID=…  |  /remove customer
+//   /list                            (prints what is stored, on stdout)
+// An application or device is added, or updated when one with the same ID is
+// stored; a new one is "registered" = "No" unless given. Each command is
+// stored at once, in one transaction. Returns 0 when done; otherwise prints one
+// line on stderr naming the switch and the value, stores nothing and returns 1.
+LONG RunInventoryCommand(RegistrationStore& store, const std::u16string& name,
+                         const std::vector<std::u16string>& values);

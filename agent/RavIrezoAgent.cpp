@@ -1,0 +1,361 @@
+#include "agent/RavIrezoAgent.h"
+
+#include "agent/InventoryCommand.h"
+#include "data/PropertyNames.h"
+#include "data/RegCommandParam.h"
+#include "data/RegPropertyList.h"
+#include "platform/text/Text.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr LONG kFailed = 0;
+constexpr LONG kDone = 1;
+constexpr LONG kStop = 1;
+
+// Nothing may leave the agent as an exception: callers are separately built.
+template <class Body>
+LONG Guarded(LONG onFailure, Body body)
+{
+    try {
+        return body();
+    } catch (...) {
+        return onFailure;
+    }
+}
+
+// The caller's records keep their places; only values of known names change.
+void FillList(const Vocabulary& vocabulary, const Record& record, CRegPropertyList* list)
+{
+    for (UINT i = 0; i < list->Entries(); ++i) {
+        CRegProperty* property = list->At(i);
+        if (property == nullptr)
+            continue;
+        if (const auto index = vocabulary.IndexOf(property->GetName()))
+            property->SetValue(record.values[*index]);
+    }
+}
+
+// Takes the values of the named records; returns the positions it changed.
+std::vector<std::size_t> TakeFromList(const Vocabulary& vocabulary, Record& record, const CRegPropertyList* list)
+{
+    std::vector<std::size_t> taken;
+    for (UINT i = 0; i < list->Entries(); ++i) {
+        const CRegProperty* property = list->At(i);
+        if (property == nullptr)
+            continue;
+        if (const auto index = vocabulary.IndexOf(property->GetName())) {
+            record.values[*index] = property->GetValue();
+            taken.push_back(*index);
+        }
+    }
+    return taken;
+}
+
+} // namespace
+
+CRavIrezoAgent::CRavIrezoAgent(std::string databasePath)
+    : m_store(std::move(databasePath))
+{
+}
+
+bool CRavIrezoAgent::CustomerSection::Dirty() const
+{
+    return std::find(changed.begin(), changed.end(), true) != changed.end();
+}
+
+HRESULT CRavIrezoAgent::QueryInterface(REFIID riid, void** ppvObject)
+{
+    if (ppvObject == nullptr)
+        return E_POINTER;
+    if (!(riid == IID_IUnknown || riid == IID_IRavIrezo)) {
+        *ppvObject = nullptr;
+        return E_NOINTERFACE;
+    }
+    *ppvObject = static_cast<IRavIrezo*>(this);
+    AddRef();
+    return S_OK;
+}
+
+ULONG CRavIrezoAgent::AddRef()
+{
+    return ++m_references;
+}
+
+ULONG CRavIrezoAgent::Release()
+{
+    const ULONG left = --m_references;
+    if (left == 0)
+        delete this;
+    return left;
+}
+
+LONG CRavIrezoAgent::ProcessCommand(CRegCommandParam* param)
+{
+    return Guarded(kStop, [&] {
+        if (param == nullptr)
+            return kStop;
+        std::vector<std::u16string> values;
+        for (UINT i = 0; i < param->m_values.entries(); ++i) {
+            const std::u16string* value = param->m_values[i];
+            values.push_back(value != nullptr ? *value : std::u16string());
+        }
+        const LONG result = RunInventoryCommand(m_store, param->m_strName, values);
+        // What is held without changes is read again on next use, so that it
+        // shows the command's effect.
+        if (!m_customer.Dirty())
+            m_customer.loaded = false;
+        for (ItemSection* section : {&m_applications, &m_devices})
+            if (!section->dirty)
+                section->loaded = false;
+        return result;
+    });
+}
+
+bool CRavIrezoAgent::ReadCustomer()
+{
+    std::optional<Record> customer = m_store.ReadCustomer();
+    if (!customer)
+        return false;
+    m_customer.record = std::move(*customer);
+    m_customer.loaded = true;
+    return true;
+}
+
+bool CRavIrezoAgent::EnsureCustomer()
+{
+    return m_store.IsUsable() && (m_customer.loaded || ReadCustomer());
+}
+
+LONG CRavIrezoAgent::LoadCustomer()
+{
+    return Guarded(kFailed, [&] {
+        if (!m_store.IsUsable())
+            return kFailed;
+        return m_customer.Dirty() || ReadCustomer() ? kDone : kFailed;
+    });
+}
+
+LONG CRavIrezoAgent::SaveCustomer()
+{
+    return Guarded(kFailed, [&] {
+        if (!m_store.IsUsable())
+            return kFailed;
+        const bool saved = m_store.InTransaction([&] {
+            for (std::size_t i = 0; i < m_customer.changed.size(); ++i)
+                if (m_customer.changed[i]
+                    && !m_store.WriteCustomerValue(kCustomerVocabulary.names[i], m_customer.record.values[i]))
+                    return false;
+            return true;
+        });
+        if (!saved)
+            return kFailed;
+        m_customer.changed.assign(m_customer.changed.size(), false);
+        return kDone;
+    });
+}
+
+LONG CRavIrezoAgent::GetCustomer(CRegPropertyList* list)
+{
+    return Guarded(kFailed, [&] {
+        if (list == nullptr || !EnsureCustomer())
+            return kFailed;
+        FillList(kCustomerVocabulary, m_customer.record, list);
+        return kDone;
+    });
+}
+
+LONG CRavIrezoAgent::SetCustomer(CRegPropertyList* list)
+{
+    return Guarded(kFailed, [&] {
+        if (list == nullptr || !EnsureCustomer())
+            return kFailed;
+        for (std::size_t index : TakeFromList(kCustomerVocabulary, m_customer.record, list))
+            m_customer.changed[index] = true;
+        return kDone;
+    });
+}
+
+bool CRavIrezoAgent::ReadItems(ItemSection& section)
+{
+    auto items = m_store.ReadItems(section.vocabulary);
+    if (!items)
+        return false;
+    section.items = std::move(*items);
+    section.loaded = true;
+    return true;
+}
+
+bool CRavIrezoAgent::EnsureItems(ItemSection& section)
+{
+    return m_store.IsUsable() && (section.loaded || ReadItems(section));
+}
+
+LONG CRavIrezoAgent::LoadItems(ItemSection& section)
+{
+    if (!m_store.IsUsable())
+        return kFailed;
+    return section.dirty || ReadItems(section) ? kDone : kFailed;
+}
+
+LONG CRavIrezoAgent::SaveItems(ItemSection& section)
+{
+    if (!m_store.IsUsable())
+        return kFailed;
+    // Written from a copy: rows given to new items count only once committed.
+    std::vector<Record> items = section.items;
+    const bool saved = m_store.InTransaction([&] {
+        for (Record& item : items)
+            if (!m_store.WriteItem(section.vocabulary, item))
+                return false;
+        return true;
+    });
+    if (!saved)
+        return kFailed;
+    section.items = std::move(items);
+    section.dirty = false;
+    return kDone;
+}
+
+LONG CRavIrezoAgent::ItemCount(ItemSection& section)
+{
+    return EnsureItems(section) ? static_cast<LONG>(section.items.size()) : 0;
+}
+
+Record* CRavIrezoAgent::ItemAt(ItemSection& section, LONG index)
+{
+    if (!EnsureItems(section) || index < 0 || static_cast<std::size_t>(index) >= section.items.size())
+        return nullptr;
+    return &section.items[static_cast<std::size_t>(index)];
+}
+
+LONG CRavIrezoAgent::GetItem(ItemSection& section, CRegPropertyList* list, LONG index)
+{
+    Record* item = ItemAt(section, index);
+    if (list == nullptr || item == nullptr)
+        return kFailed;
+    FillList(section.vocabulary, *item, list);
+    return kDone;
+}
+
+LONG CRavIrezoAgent::SetItem(ItemSection& section, CRegPropertyList* list, LONG index)
+{
+    Record* item = ItemAt(section, index);
+    if (list == nullptr || item == nullptr)
+        return kFailed;
+    Record changed = *item;
+    TakeFromList(section.vocabulary, changed, list);
+    // An item is known by its ID: it may not lose it or take another's.
+    const std::u16string& id = changed.values[kItemIdIndex];
+    if (TrimWhiteSpace(id).empty() || HoldsId(section, id, item))
+        return kFailed;
+    *item = std::move(changed);
+    section.dirty = true;
+    return kDone;
+}
+
+LONG CRavIrezoAgent::SaveApplications()
+{
+    return Guarded(kFailed, [&] { return SaveItems(m_applications); });
+}
+
+LONG CRavIrezoAgent::LoadApplications()
+{
+    return Guarded(kFailed, [&] { return LoadItems(m_applications); });
+}
+
+LONG CRavIrezoAgent::GetApplicationCount()
+{
+    return Guarded(0, [&] { return ItemCount(m_applications); });
+}
+
+LONG CRavIrezoAgent::Reserved11()
+{
+    return kFailed;
+}
+
+LONG CRavIrezoAgent::Reserved12()
+{
+    return kFailed;
+}
+
+LONG CRavIrezoAgent::GetApplication(CRegPropertyList* list, LONG index)
+{
+    return Guarded(kFailed, [&] { return GetItem(m_applications, list, index); });
+}
+
+LONG CRavIrezoAgent::SetApplication(CRegPropertyList* list, LONG index)
+{
+    return Guarded(kFailed, [&] { return SetItem(m_applications, list, index); });
+}
+
+LONG CRavIrezoAgent::SaveDevices()
+{
+    return Guarded(kFailed, [&] { return SaveItems(m_devices); });
+}
+
+LONG CRavIrezoAgent::LoadDevices()
+{
+    return Guarded(kFailed, [&] { return LoadItems(m_devices); });
+}
+
+LONG CRavIrezoAgent::GetDeviceCount()
+{
+    return Guarded(0, [&] { return ItemCount(m_devices); });
+}
+
+bool CRavIrezoAgent::HoldsId(const ItemSection& section, std::u16string_view id, const Record* except)
+{
+    return std::any_of(section.items.begin(), section.items.end(), [&](const Record& item) {
+        return &item != except && SameItemId(item.values[kItemIdIndex], id);
+    });
+}
+
+LONG CRavIrezoAgent::AddDevice(const std::u16string& id, CRegPropertyList* list)
+{
+    return Guarded(kFailed, [&] {
+        if (!EnsureItems(m_devices) || TrimWhiteSpace(id).empty() || HoldsId(m_devices, id))
+            return kFailed;
+        Record device = EmptyRecord(kDeviceVocabulary);
+        if (list != nullptr)
+            TakeFromList(kDeviceVocabulary, device, list);
+        device.values[kItemIdIndex] = id;
+        device.values[RegisteredIndex(kDeviceVocabulary)] = kValuePending;
+        m_acceptedDevice = std::move(device);
+        return kDone;
+    });
+}
+
+LONG CRavIrezoAgent::StoreNewDevice(CRegPropertyList* list)
+{
+    Record device = std::move(*m_acceptedDevice);
+    m_acceptedDevice.reset();
+    TakeFromList(kDeviceVocabulary, device, list);
+    const std::u16string& id = device.values[kItemIdIndex];
+    if (TrimWhiteSpace(id).empty() || HoldsId(m_devices, id))
+        return kFailed;
+    m_devices.items.push_back(std::move(device));
+    m_devices.dirty = true;
+    return kDone;
+}
+
+LONG CRavIrezoAgent::Reserved19()
+{
+    return kFailed;
+}
+
+LONG CRavIrezoAgent::GetDevice(CRegPropertyList* list, LONG index)
+{
+    return Guarded(kFailed, [&] { return GetItem(m_devices, list, index); });
+}
+
+LONG CRavIrezoAgent::SetDevice(CRegPropertyList* list, LONG index)
+{
+    return Guarded(kFailed, [&] {
+        if (list != nullptr && m_acceptedDevice && EnsureItems(m_devices)
+            && static_cast<std::size_t>(index) == m_devices.items.size() && index >= 0)
+            return StoreNewDevice(list);
+        return SetItem(m_devices, list, index);
+    });
+}

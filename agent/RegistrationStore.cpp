@@ -1,0 +1,282 @@
+#include "agent/RegistrationStore.h"
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kSchemaVersion = 1;
+constexpr int kBusyTimeoutMs = 5000;
+
+class Statement {
+public:
+    Statement(sqlite3* db, const std::string& sql)
+    {
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &m_stmt, nullptr) != SQLITE_OK)
+            m_stmt = nullptr;
+    }
+    ~Statement() { sqlite3_finalize(m_stmt); }
+
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    bool Ok() const { return m_stmt != nullptr; }
+
+    void Bind(int index, const std::u16string& text)
+    {
+        sqlite3_bind_text16(m_stmt, index, text.data(), static_cast<int>(text.size() * sizeof(char16_t)),
+                            SQLITE_TRANSIENT);
+    }
+    void Bind(int index, std::int64_t value) { sqlite3_bind_int64(m_stmt, index, value); }
+
+    int Step() { return m_stmt != nullptr ? sqlite3_step(m_stmt) : SQLITE_ERROR; }
+
+    std::u16string Text(int column) const
+    {
+        const auto* text = static_cast<const char16_t*>(sqlite3_column_text16(m_stmt, column));
+        const int bytes = sqlite3_column_bytes16(m_stmt, column);
+        return text != nullptr ? std::u16string(text, static_cast<std::size_t>(bytes) / sizeof(char16_t))
+                               : std::u16string();
+    }
+    std::int64_t Int(int column) const { return sqlite3_column_int64(m_stmt, column); }
+
+private:
+    sqlite3_stmt* m_stmt = nullptr;
+};
+
+// Runs SQL without parameters; the text is always one of this file's constants.
+bool Execute(sqlite3* db, const std::string& sql)
+{
+    return sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+std::string Quoted(const char16_t* name)
+{
+    std::string identifier = "\"";
+    for (const char16_t* p = name; *p != 0; ++p)
+        identifier.push_back(static_cast<char>(*p)); // the vocabulary is ASCII
+    return identifier + "\"";
+}
+
+std::string ItemColumns(const Vocabulary& vocabulary)
+{
+    std::string columns;
+    for (const char16_t* name : vocabulary.names)
+        columns += (columns.empty() ? "" : ", ") + Quoted(name);
+    return columns;
+}
+
+std::string CreateItemTable(const Vocabulary& vocabulary)
+{
+    std::string sql = std::string("CREATE TABLE ") + vocabulary.table + " (row INTEGER PRIMARY KEY";
+    for (const char16_t* name : vocabulary.names)
+        sql += ", " + Quoted(name) + " TEXT NOT NULL DEFAULT ''";
+    return sql + ");";
+}
+
+// Creates the missing folders of path's parent, each private to the user.
+bool MakeParentFolders(const std::string& path)
+{
+    for (std::size_t cut = path.find('/', 1); cut != std::string::npos; cut = path.find('/', cut + 1)) {
+        const std::string folder = path.substr(0, cut);
+        if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+RegistrationStore::RegistrationStore(std::string path)
+    : m_path(std::move(path))
+{
+}
+
+RegistrationStore::~RegistrationStore()
+{
+    sqlite3_close(m_db);
+}
+
+bool RegistrationStore::Fail(const std::string& what)
+{
+    if (!m_reported) {
+        std::fprintf(stderr, "RavIrezo: registration database %s: %s; the file is left as it is\n",
+                     m_path.empty() ? "(no path)" : m_path.c_str(), what.c_str());
+        m_reported = true;
+    }
+    return false;
+}
+
+bool RegistrationStore::IsUsable()
+{
+    if (!m_opened) {
+        m_opened = true;
+        m_broken = !Open();
+    }
+    return !m_broken;
+}
+
+bool RegistrationStore::Open()
+{
+    if (m_path.empty() || m_path.front() != '/')
+        return Fail("the path must be absolute");
+    if (!MakeParentFolders(m_path))
+        return Fail(std::string("cannot create its folder: ") + std::strerror(errno));
+    // Created here rather than by SQLite so that it is private from the start:
+    // it holds personal data. SQLite gives its journal the same mode.
+    const int fd = open(m_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return Fail(std::string("cannot open: ") + std::strerror(errno));
+    struct stat info {};
+    const bool regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+    if (regular && (info.st_mode & 077) != 0)
+        fchmod(fd, 0600);
+    close(fd);
+    if (!regular)
+        return Fail("not a regular file");
+    if (sqlite3_open_v2(m_path.c_str(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        return Fail(sqlite3_errmsg(m_db));
+    sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+    sqlite3_extended_result_codes(m_db, 1);
+    Statement check(m_db, "PRAGMA quick_check;");
+    if (check.Step() != SQLITE_ROW)
+        return Fail(sqlite3_errmsg(m_db));
+    if (check.Text(0) != u"ok")
+        return Fail("damaged (quick check failed)");
+    return PrepareSchema();
+}
+
+bool RegistrationStore::PrepareSchema()
+{
+    Statement version(m_db, "PRAGMA user_version;");
+    if (version.Step() != SQLITE_ROW)
+        return Fail(sqlite3_errmsg(m_db));
+    const std::int64_t found = version.Int(0);
+    if (found == kSchemaVersion)
+        return true;
+    if (found != 0)
+        return Fail("unknown schema version " + std::to_string(found));
+    Statement tables(m_db, "SELECT count(*) FROM sqlite_master;");
+    if (tables.Step() != SQLITE_ROW)
+        return Fail(sqlite3_errmsg(m_db));
+    if (tables.Int(0) != 0)
+        return Fail("holds other data, not a registration database");
+    const std::string schema = "BEGIN IMMEDIATE;"
+                               "CREATE TABLE customer (name TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL);"
+        + CreateItemTable(kApplicationVocabulary) + CreateItemTable(kDeviceVocabulary)
+        + "PRAGMA user_version = " + std::to_string(kSchemaVersion) + "; COMMIT;";
+    if (!Execute(m_db, schema)) {
+        const std::string error = sqlite3_errmsg(m_db);
+        Execute(m_db, "ROLLBACK;");
+        return Fail(error);
+    }
+    return true;
+}
+
+bool RegistrationStore::InTransaction(const std::function<bool()>& body)
+{
+    if (!IsUsable())
+        return false;
+    if (!Execute(m_db, "BEGIN IMMEDIATE;"))
+        return Fail(sqlite3_errmsg(m_db));
+    if (body() && Execute(m_db, "COMMIT;"))
+        return true;
+    const std::string error = sqlite3_errmsg(m_db);
+    Execute(m_db, "ROLLBACK;");
+    return Fail(error);
+}
+
+std::optional<Record> RegistrationStore::ReadCustomer()
+{
+    if (!IsUsable())
+        return std::nullopt;
+    Statement select(m_db, "SELECT name, value FROM customer;");
+    Record customer = EmptyRecord(kCustomerVocabulary);
+    int status;
+    while ((status = select.Step()) == SQLITE_ROW) {
+        if (const auto index = kCustomerVocabulary.IndexOf(select.Text(0)))
+            customer.values[*index] = select.Text(1);
+    }
+    if (status != SQLITE_DONE) {
+        Fail(sqlite3_errmsg(m_db));
+        return std::nullopt;
+    }
+    return customer;
+}
+
+bool RegistrationStore::WriteCustomerValue(const std::u16string& name, const std::u16string& value)
+{
+    Statement upsert(m_db, "INSERT INTO customer (name, value) VALUES (?1, ?2)"
+                           " ON CONFLICT (name) DO UPDATE SET value = excluded.value;");
+    upsert.Bind(1, name);
+    upsert.Bind(2, value);
+    return upsert.Step() == SQLITE_DONE;
+}
+
+bool RegistrationStore::DeleteCustomer()
+{
+    return Execute(m_db, "DELETE FROM customer;");
+}
+
+std::optional<std::vector<Record>> RegistrationStore::ReadItems(const Vocabulary& vocabulary)
+{
+    if (!IsUsable())
+        return std::nullopt;
+    Statement select(m_db, "SELECT row, " + ItemColumns(vocabulary) + " FROM " + vocabulary.table + " ORDER BY row;");
+    std::vector<Record> items;
+    int status;
+    while ((status = select.Step()) == SQLITE_ROW) {
+        Record item{select.Int(0), {}};
+        for (std::size_t i = 0; i < vocabulary.Size(); ++i)
+            item.values.push_back(select.Text(static_cast<int>(i) + 1));
+        items.push_back(std::move(item));
+    }
+    if (status != SQLITE_DONE) {
+        Fail(sqlite3_errmsg(m_db));
+        return std::nullopt;
+    }
+    return items;
+}
+
+bool RegistrationStore::WriteItem(const Vocabulary& vocabulary, Record& item)
+{
+    const int count = static_cast<int>(vocabulary.Size());
+    if (item.row != 0) {
+        std::string sql = std::string("UPDATE ") + vocabulary.table + " SET ";
+        for (int i = 0; i < count; ++i)
+            sql += (i ? ", " : "") + Quoted(vocabulary.names[i]) + " = ?" + std::to_string(i + 1);
+        Statement update(m_db, sql + " WHERE row = ?" + std::to_string(count + 1) + ";");
+        for (int i = 0; i < count; ++i)
+            update.Bind(i + 1, item.values[i]);
+        update.Bind(count + 1, item.row);
+        if (update.Step() != SQLITE_DONE)
+            return false;
+        if (sqlite3_changes(m_db) == 1)
+            return true;
+    }
+    std::string placeholders;
+    for (int i = 0; i < count; ++i)
+        placeholders += (i ? ", ?" : "?") + std::to_string(i + 1);
+    Statement insert(m_db, std::string("INSERT INTO ") + vocabulary.table + " (" + ItemColumns(vocabulary)
+                               + ") VALUES (" + placeholders + ");");
+    for (int i = 0; i < count; ++i)
+        insert.Bind(i + 1, item.values[i]);
+    if (insert.Step() != SQLITE_DONE)
+        return false;
+    item.row = sqlite3_last_insert_rowid(m_db);
+    return true;
+}
+
+bool RegistrationStore::DeleteItem(const Vocabulary& vocabulary, std::int64_t row)
+{
+    Statement remove(m_db, std::string("DELETE FROM ") + vocabulary.table + " WHERE row = ?1;");
+    remove.Bind(1, row);
+    return remove.Step() == SQLITE_DONE;
+}
