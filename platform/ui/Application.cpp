@@ -19,6 +19,7 @@ struct ApplicationState {
 namespace {
 
 CWinApp* g_pApp = nullptr;
+bool g_noDisplay = false;
 
 std::function<void(DWORD, DWORD)>& BeepObserver()
 {
@@ -35,6 +36,13 @@ bool EnvironmentSet(const char* name)
 }  // namespace
 
 namespace ui {
+
+namespace detail {
+bool NoDisplay()
+{
+    return g_noDisplay;
+}
+}  // namespace detail
 
 Application::Application(int& argc, char** argv) : m_state(std::make_unique<detail::ApplicationState>())
 {
@@ -122,6 +130,12 @@ int CWinApp::Run(int argc, char** argv)
 {
     m_argc = argc;
     m_argv = argv;
+    // Installers run the program with switches and no desktop: it starts without
+    // a display then, and any window it would show is refused (CDialog::DoModal).
+    if (!ui::DisplayAvailable()) {
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        g_noDisplay = true;
+    }
     ui::Application application(m_argc, m_argv);
     if (m_strAppName.empty() && argc > 0)
         m_strAppName = FromUtf8(QCoreApplication::applicationName().toStdString());

@@ -8,10 +8,16 @@
 #include "platform/ui/Render.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
+#include <QFileInfo>
 #include <QEventLoop>
 #include <QIcon>
 
 #include <cstdio>
+
+namespace ui::detail {
+bool NoDisplay();
+}
 
 namespace {
 
@@ -78,6 +84,13 @@ void CDialog::InitialiseWindow()
 
 int CDialog::DoModal()
 {
+    if (ui::detail::NoDisplay() && !TestHook()) {
+        const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
+        std::fprintf(stderr, "%s: no display to show a window on ($DISPLAY and $WAYLAND_DISPLAY are unset); "
+                             "run it on a desktop, or under a virtual one: xvfb-run %s\n",
+                     qPrintable(program), qPrintable(program));
+        return -1;
+    }
     if (!CreateWindowFromTemplate(nullptr))
         return -1;
     m_window->setWindowModality(Qt::ApplicationModal);

@@ -1,0 +1,81 @@
+#include "app/RegMainApp.h"
+
+#include "app/RegCommandLineInfo.h"
+#include "app/RegistrationSettings.h"
+#include "data/IRavIrezo.h"
+#include "platform/com/Com.h"
+#include "res/Images.h"
+#include "res/Resource.h"
+#include "res/StringTable.h"
+#include "wizard/MessageDlg.h"
+#include "wizard/WelcomeDlg.h"
+
+#include <memory>
+
+namespace {
+
+// Made on the first InitInstance and never freed: a probe still connecting reads it
+// until the process ends.
+ProbeContext* g_pProbeContext = nullptr;
+
+void StartConnectionProbe()
+{
+    if (!g_pProbeContext)
+        g_pProbeContext = new ProbeContext;
+    std::u16string server;
+    ReadRegistrationSetting(server, u"Server", IDS_DEFAULT_SERVER);
+    g_pProbeContext->strServer = server;
+    g_pProbeContext->pThread.store(BeginDetachedThread(ConnectionProbeProc, g_pProbeContext));
+}
+
+void ShowAgentError()
+{
+    CMessageDlg message;
+    message.SetText(LoadResourceString(IDS_AGENT_ERROR).c_str());
+    message.DoModal();
+}
+
+}  // namespace
+
+CRegMainApp::CRegMainApp() : CWinApp(u"KestrinRegMain") {}
+
+const ProbeContext* CRegMainApp::GetProbeContext()
+{
+    return g_pProbeContext;
+}
+
+BOOL CRegMainApp::InitInstance()
+{
+    SetApplicationIcon(LoadIcon(g_icon128));
+    StartConnectionProbe();
+
+    if (SUCCEEDED(CoInitialize(nullptr))) {
+        const HRESULT hr = CoCreateInstance(CLSID_RavIrezo, nullptr, CLSCTX_INPROC_SERVER, IID_IRavIrezo,
+                                            reinterpret_cast<void**>(&g_pAgent));
+        if (SUCCEEDED(hr) && g_pAgent) {
+            auto commandLine = std::make_unique<CRegCommandLineInfo>(g_pAgent);
+            ParseCommandLine(*commandLine, Argc(), Argv());
+            if (!commandLine->HasParameters() || commandLine->IsActivate()) {
+                CWelcomeDlg welcome;
+                m_pMainWnd = &welcome;
+                welcome.DoModal();
+                m_pMainWnd = nullptr;
+            }
+            g_pAgent->Release();
+            g_pAgent = nullptr;
+            commandLine.reset();
+        } else {
+            g_pAgent = nullptr;
+            CRegCommandLineInfo commandLine(nullptr);
+            ParseCommandLine(commandLine, Argc(), Argv());
+            if (!commandLine.HasParameters())
+                ShowAgentError();
+        }
+        CoUninitialize();
+    }
+
+    // The probe is neither waited for nor touched: only its marker is cleared.
+    if (g_pProbeContext->pThread.load() != 0)
+        g_pProbeContext->pThread.store(0);
+    return FALSE;
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "platform/ui/Application.h"
+#include "transmit/ConnectionProbe.h"
+
+// The application object: InitInstance runs the whole life of the wizard.
+class CRegMainApp : public CWinApp {
+public:
+    CRegMainApp();
+
+    // Starts the connection probe, creates the agent, hands it the command line,
+    // runs the Welcome page (or message 121), releases everything. Returns FALSE:
+    // no event loop follows, and nothing waits for the probe.
+    BOOL InitInstance() override;
+
+    // The probe's record, null before the first InitInstance; it lives until the process ends.
+    static const ProbeContext* GetProbeContext();
+};

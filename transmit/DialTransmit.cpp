@@ -1,0 +1,13 @@
+#include "transmit/DialTransmit.h"
+
+#include "platform/com/Unknown.h"
+
+LONG CDialTransmit::Send()
+{
+    return E_NOTIMPL;
+}
+
+LONG CDialTransmit::IsAvailable()
+{
+    return 0;
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "transmit/TransmitMechanism.h"
+
+// The modem route: shown on the completion page, never offered.
+class CDialTransmit : public CTransmitMechanism {
+public:
+    // E_NOTIMPL, and nothing else happens.
+    LONG Send() override;
+    // Always 0.
+    LONG IsAvailable() override;
+};
