@@ -7,8 +7,8 @@
 #include "platform/ui/DataExchange.h"
 #include "res/Resource.h"
 #include "res/templates/Dialog132.h"
+#include "wizard/ApplicationRegDlg.h"
 #include "wizard/DataPageNext.h"
-#include "wizard/MessageDlg.h"
 #include "wizard/PropertyBatch.h"
 
 namespace {
@@ -117,13 +117,8 @@ void CContactInfoDlg::OnNext()
 
 int CContactInfoDlg::RunApplicationPage()
 {
-    // The Application Registration page is not built yet: a plainly labelled
-    // notice stands in for it, and the wizard comes back here as after Back.
-    CMessageDlg notice;
-    notice.SetText(u"Not built yet: the Application Registration page comes with the next version of this "
-                   u"wizard.\n\nUse Register Later to close the wizard.");
-    notice.DoModal();
-    return IDC_BACK;
+    CApplicationRegDlg applicationPage;
+    return applicationPage.DoModal();
 }
 
 void CContactInfoDlg::OnBack()

@@ -2,12 +2,11 @@
 
 #include "data/RegPropertyList.h"
 
-#include <initializer_list>
 #include <memory>
 #include <string>
 
-// A property list never owns its records; the pages own both the lists they
-// build and those handed to them, and let go of them through this pointer.
+// A property list never owns its records. One handed over together with its
+// records (as the manual device dialog hands one over) is let go of through this.
 struct PropertyListDeleter {
     void operator()(CRegPropertyList* list) const
     {
@@ -16,15 +15,6 @@ struct PropertyListDeleter {
     }
 };
 using PropertyListPtr = std::unique_ptr<CRegPropertyList, PropertyListDeleter>;
-
-// A new list of these properties, in this order, each with an empty value.
-inline PropertyListPtr MakePropertyList(std::initializer_list<const char16_t*> names)
-{
-    PropertyListPtr list(new CRegPropertyList);
-    for (const char16_t* name : names)
-        list->Insert(new CRegProperty(name, u""));
-    return list;
-}
 
 // The value of a property looked up by name (ignoring case); empty when the list lacks it.
 inline std::u16string PropertyValue(const CRegPropertyList& list, const char16_t* name)

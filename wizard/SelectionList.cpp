@@ -3,6 +3,7 @@
 #include "data/IRavIrezo.h"
 #include "data/PropertyNames.h"
 #include "platform/ui/DataExchange.h"
+#include "wizard/PropertyBatch.h"
 #include "wizard/PropertyLists.h"
 
 void CSelectionList::Exchange(CDataExchange& dx, int nListId, int nDisplayRegisteredId)
@@ -21,14 +22,16 @@ void CSelectionList::Load(const std::function<void(CRegPropertyList* list, LONG 
     m_list.ResetContent();
     if (g_pAgent == nullptr)
         return;
-    const auto& names = m_kind.properties;
-    PropertyListPtr list = MakePropertyList({names[0], names[1], names[2], names[3]});
+    CPropertyBatch batch;
+    for (const char16_t* name : m_kind.properties)
+        batch.Add(name);
+    CRegPropertyList* list = batch.List();
     (g_pAgent->*m_kind.load)();
     const LONG count = (g_pAgent->*m_kind.count)();
     for (LONG index = 0; index < count; ++index) {
         list->ClearValues();
-        (g_pAgent->*m_kind.get)(list.get(), index);
-        addItem(list.get(), index);
+        (g_pAgent->*m_kind.get)(list, index);
+        addItem(list, index);
     }
 }
 
@@ -50,14 +53,13 @@ void CSelectionList::Store(BOOL bFinal)
 {
     if (g_pAgent == nullptr)
         return;
-    PropertyListPtr list = MakePropertyList({kPropRegistered});
-    CRegProperty* registered = list->At(0);
     const char16_t* checkedValue = bFinal ? kValueYes : kValuePending;
     for (int entry = 0; entry < m_list.GetCount(); ++entry) {
         if (!m_list.IsEnabled(entry))
             continue;
-        registered->SetValue(m_list.GetCheck(entry) == BST_CHECKED ? checkedValue : kValueNo);
-        (g_pAgent->*m_kind.set)(list.get(), static_cast<LONG>(m_list.GetItemData(entry)));
+        CPropertyBatch batch;
+        batch.Add(kPropRegistered, m_list.GetCheck(entry) == BST_CHECKED ? checkedValue : kValueNo);
+        (g_pAgent->*m_kind.set)(batch.List(), static_cast<LONG>(m_list.GetItemData(entry)));
     }
     if (bFinal)
         (g_pAgent->*m_kind.save)();
