@@ -49,7 +49,7 @@ bool SelectedText(const CComboBox& list, std::u16string& text)
 
 }  // namespace
 
-CManualDeviceDlg::CManualDeviceDlg(CWnd*) : CDialog(g_dialog146)
+CManualDeviceDlg::CManualDeviceDlg(CDialog*) : CDialog(g_dialog146)
 {
     Bind(Notify::Changed, IDC_MODEL, &CManualDeviceDlg::OnModelChange);
     Bind(Notify::Changed, IDC_SERIAL, &CManualDeviceDlg::OnSerialChange);

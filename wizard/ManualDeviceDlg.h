@@ -13,7 +13,7 @@ class CRegPropertyList;
 // with "make", "model" and "purchaseDate"; calls no agent operation itself.
 class CManualDeviceDlg : public CDialog {
 public:
-    explicit CManualDeviceDlg(CWnd* pParent = nullptr);
+    explicit CManualDeviceDlg(CDialog* pParent = nullptr);
 
     // Runs the dialog. On IDOK *ppList is a new list that the caller owns from then
     // on (possibly null when it could not be made) and *pSerial the serial number;

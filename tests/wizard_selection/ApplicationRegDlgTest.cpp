@@ -17,19 +17,11 @@ CCheckListBox ApplicationList(const CDialog& page)
     return CCheckListBox(page.GetDlgItem(IDC_APPLICATION_LIST));
 }
 
-void Click(const CDialog& page, int id)
-{
-    CButton(page.GetDlgItem(id)).Click();
-}
-
 class ApplicationPageTest : public WizardPageTest {
 protected:
-    // Runs the page; `act` works on it and ends it (or leaves it to the script).
     int Run(const std::function<void(CDialog&)>& act)
     {
-        script.steps[IDD_APPLICATION_REG] = [act](CDialog& page) { act(page); };
-        CApplicationRegDlg page;
-        return page.DoModal();
+        return RunPage<CApplicationRegDlg>(IDD_APPLICATION_REG, act);
     }
 };
 

@@ -12,11 +12,6 @@ CCheckListBox DeviceList(const CDialog& page)
     return CCheckListBox(page.GetDlgItem(IDC_DEVICE_LIST));
 }
 
-void Click(const CDialog& page, int id)
-{
-    CButton(page.GetDlgItem(id)).Click();
-}
-
 class DevicePageTest : public WizardPageTest {
 protected:
     DevicePageTest()
@@ -26,9 +21,7 @@ protected:
 
     int Run(const std::function<void(CDialog&)>& act)
     {
-        script.steps[IDD_DEVICE_REG] = [act](CDialog& page) { act(page); };
-        CDeviceRegDlg page;
-        return page.DoModal();
+        return RunPage<CDeviceRegDlg>(IDD_DEVICE_REG, act);
     }
 };
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -51,6 +52,15 @@ protected:
         SetTodaySource({});
     }
 
+    // Runs a page; `act` works on it and ends it.
+    template <class Page>
+    int RunPage(unsigned templateId, const std::function<void(CDialog&)>& act)
+    {
+        script.steps[templateId] = act;
+        Page page;
+        return page.DoModal();
+    }
+
     static CRecordingAgent::Record Application(const char16_t* id, const char16_t* major, const char16_t* minor,
                                                const char16_t* registered)
     {
@@ -65,6 +75,11 @@ protected:
     CRecordingAgent agent;
     ModalScript script;
 };
+
+inline void Click(const CDialog& dialog, int id)
+{
+    CButton(dialog.GetDlgItem(id)).Click();
+}
 
 // In the Manual device dialog: chooses a product from the list, then types model and serial.
 void EnterManualDevice(CDialog& dialog, std::u16string_view product, std::u16string_view model,
