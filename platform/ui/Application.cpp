@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QIcon>
 
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 
@@ -135,6 +136,11 @@ int CWinApp::Run(int argc, char** argv)
     if (!ui::DisplayAvailable()) {
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
         g_noDisplay = true;
+        // The toolkit's warnings about the missing desktop session mean nothing here.
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+            if (type == QtCriticalMsg || type == QtFatalMsg)
+                std::fprintf(stderr, "%s\n", qPrintable(message));
+        });
     }
     ui::Application application(m_argc, m_argv);
     if (m_strAppName.empty() && argc > 0)

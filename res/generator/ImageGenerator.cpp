@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -281,6 +283,28 @@ std::vector<Rgb> MedianCut(std::vector<Rgb> colours, std::size_t count)
     return palette;
 }
 
+// The most frequent exact colours (the flat areas, which must not dither), then
+// median cut for the rest of the 256 entries.
+std::vector<Rgb> Palette(const std::vector<Rgb>& colours)
+{
+    constexpr std::size_t kExact = 64;
+    std::map<std::uint32_t, std::size_t> counts;
+    for (const Rgb& c : colours)
+        ++counts[std::uint32_t(c.r) << 16 | std::uint32_t(c.g) << 8 | std::uint32_t(c.b)];
+    std::vector<std::pair<std::size_t, std::uint32_t>> byCount;
+    for (const auto& [key, count] : counts)
+        byCount.push_back({count, key});
+    std::sort(byCount.begin(), byCount.end(), std::greater<>());
+    std::vector<Rgb> palette;
+    for (std::size_t i = 0; i < byCount.size() && i < kExact; ++i) {
+        const std::uint32_t key = byCount[i].second;
+        palette.push_back({int(key >> 16), int(key >> 8 & 0xFF), int(key & 0xFF)});
+    }
+    const std::vector<Rgb> rest = MedianCut(colours, 256 - palette.size());
+    palette.insert(palette.end(), rest.begin(), rest.end());
+    return palette;
+}
+
 std::size_t Nearest(const std::vector<Rgb>& palette, double r, double g, double b)
 {
     std::size_t best = 0;
@@ -339,7 +363,7 @@ Bytes EncodePicture(const Canvas& canvas)
     std::vector<Rgb> colours;
     for (const Colour& c : canvas.pixels)
         colours.push_back(ToRgb(c));
-    const std::vector<Rgb> palette = MedianCut(colours, 256);
+    const std::vector<Rgb> palette = Palette(colours);
 
     const std::size_t stride = (std::size_t(canvas.width) + 3) / 4 * 4;
     Bytes rows(stride * canvas.height, 0);
@@ -350,7 +374,10 @@ Bytes EncodePicture(const Canvas& canvas)
         std::fill(next - 1, next + canvas.width + 1, std::array<double, 3>{0, 0, 0});
         for (int x = 0; x < canvas.width; ++x) {
             const Rgb c = colours[std::size_t(y) * canvas.width + x];
-            const double r = c.r + current[x][0], g = c.g + current[x][1], b = c.b + current[x][2];
+            // Clamped, so that an error carried along a flat area cannot reach a far colour.
+            const double r = std::clamp(c.r + current[x][0], 0.0, 255.0);
+            const double g = std::clamp(c.g + current[x][1], 0.0, 255.0);
+            const double b = std::clamp(c.b + current[x][2], 0.0, 255.0);
             const std::size_t index = Nearest(palette, r, g, b);
             rows[std::size_t(canvas.height - 1 - y) * stride + x] = std::uint8_t(index);
             const double er = r - palette[index].r, eg = g - palette[index].g, eb = b - palette[index].b;

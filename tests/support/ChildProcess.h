@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// A program run to its end with its stdout captured, for start-up tests and benchmarks.
+struct ChildRun {
+    std::string output;
+    int status = -1;        // as waitpid gives it; -1 when it could not start
+    long long startedNs = 0;  // steady clock, just before the spawn
+    long long exitedNs = 0;   // steady clock, once the child has been reaped
+};
+
+long long MonotonicNanoseconds();
+
+// Runs argv[0] with the given arguments; `environment` entries ("NAME=value")
+// replace the parent's values of the same names.
+ChildRun RunChild(std::vector<std::string> argv, const std::vector<std::string>& environment = {});
+
+// The number after "name=" in the output, or -1.
+long long OutputNumber(const ChildRun& run, const std::string& name);
