@@ -121,8 +121,8 @@ TEST_F(ContactInfoTest, TelephoneIsTheOneRequiredValue)
         page.SetDlgItemText(kEMail, u"");
         page.SetDlgItemText(kPhone, u"555-0100");
         CButton(page.GetDlgItem(kNext)).Click();
-        EXPECT_EQ(messages.size(), 2u);
-        EXPECT_NE(messages.back(), kRequiredFieldsText);
+        EXPECT_EQ(messages.size(), 1u);
+        EXPECT_EQ(script.entered[kApplicationPage], 1);
         RegisterLater(page);
     };
     RunContactPage();
