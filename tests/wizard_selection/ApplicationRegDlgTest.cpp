@@ -145,6 +145,7 @@ TEST_F(ApplicationPageTest, NextStoresPendingAndNoThenBackShowsThePageAsItWas)
 
 TEST_F(ApplicationPageTest, NoApplicationsStillLeadsToTheDevicePage)
 {
+    script.steps[IDD_DEVICE_REG] = [](CDialog& devicePage) { devicePage.EndDialog(IDC_BACK); };
     Run([&](CDialog& page) {
         EXPECT_EQ(ApplicationList(page).GetCount(), 0);
         Click(page, IDC_SELECT_ALL);
