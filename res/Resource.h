@@ -39,3 +39,21 @@ inline constexpr unsigned IDM_ABOUTBOX = 16;
 inline constexpr int IDC_NEXT = 1013;
 inline constexpr int IDC_BACK = 1016;
 inline constexpr int IDC_MESSAGE_TEXT = 1038;
+
+// Application and Device selection pages, Manual device dialog.
+inline constexpr unsigned IDD_APPLICATION_REG = 130;
+inline constexpr unsigned IDD_DEVICE_REG = 135;
+inline constexpr unsigned IDD_MANUAL_DEVICE = 146;
+inline constexpr int IDC_APPLICATION_LIST = 1019;
+inline constexpr int IDC_DEVICE_LIST = 1020;
+inline constexpr int IDC_SELECT_ALL = 1021;
+inline constexpr int IDC_RESET = 1022;
+inline constexpr int IDC_PRODUCT = 1024;
+inline constexpr int IDC_MODEL = 1025;
+inline constexpr int IDC_SERIAL = 1026;
+inline constexpr int IDC_MONTH = 1027;
+inline constexpr int IDC_DAY = 1028;
+inline constexpr int IDC_YEAR = 1029;
+inline constexpr int IDC_ADD_DEVICE = 1031;
+inline constexpr int IDC_DISPLAY_REGISTERED = 1032;
+inline constexpr int IDC_EXAMPLE_MODEL = 1037;

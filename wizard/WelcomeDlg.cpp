@@ -6,7 +6,7 @@
 #include "res/StringTable.h"
 #include "res/templates/Dialog102.h"
 #include "wizard/AboutDlg.h"
-#include "wizard/MessageDlg.h"
+#include "wizard/CustomerInfoDlg.h"
 #include "wizard/PageProtocol.h"
 
 namespace {
@@ -69,11 +69,6 @@ void CWelcomeDlg::OnNext()
 
 int CWelcomeDlg::RunCustomerPage()
 {
-    // The Customer Information page is not built yet: a plainly labelled notice
-    // stands in for it, and the wizard comes back here as after Back.
-    CMessageDlg notice;
-    notice.SetText(u"Not built yet: the Customer Information page comes with the next version of this "
-                   u"wizard.\n\nUse Register Later to close the wizard.");
-    notice.DoModal();
-    return IDC_BACK;
+    CCustomerInfoDlg customer;
+    return customer.DoModal();
 }

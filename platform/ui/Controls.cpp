@@ -32,13 +32,20 @@ bool ValidIndex(int index, int count)
 }
 
 // Where a sorted list puts a new entry: after every entry that sorts before it or equal.
+// A binary search, so that filling a list of a thousand entries stays quick.
 template <class TextAt>
 int SortedPosition(int count, std::u16string_view text, TextAt textAt)
 {
-    int position = 0;
-    while (position < count && CompareNoCase(textAt(position), text) <= 0)
-        ++position;
-    return position;
+    int low = 0;
+    int high = count;
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        if (CompareNoCase(textAt(middle), text) <= 0)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low;
 }
 
 // A search from the entry after `startAfter`, wrapping round to it.

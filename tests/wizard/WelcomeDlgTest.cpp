@@ -51,26 +51,24 @@ TEST(WelcomeDlg, AboutFromTheWindowMenuShowsNameAndVersion)
     EXPECT_TRUE(stillOpen);
 }
 
-TEST(WelcomeDlg, NextShowsTheNotBuiltNoticeAndComesBack)
+TEST(WelcomeDlg, NextRunsTheCustomerPageAndBackComesBack)
 {
     CWelcomeDlg welcome;
     ModalScript script;
-    std::u16string notice;
     bool hiddenMeanwhile = false;
     bool back = false;
     script.steps[IDD_WELCOME] = [&](CDialog& d) {
-        script.steps[IDD_MESSAGE] = [&](CDialog& m) {
+        script.steps[129] = [&](CDialog& customer) {
             hiddenMeanwhile = !d.IsWindowVisible();
-            notice = m.GetDlgItemText(IDC_MESSAGE_TEXT);
-            CButton(m.GetDlgItem(IDOK)).Click();
+            CButton(customer.GetDlgItem(IDC_BACK)).Click();
         };
         CButton(d.GetDlgItem(IDC_NEXT)).Click();
         back = d.IsWindowVisible() && !d.IsEnding();
         CButton(d.GetDlgItem(IDCANCEL)).Click();
     };
     EXPECT_EQ(welcome.DoModal(), IDCANCEL);
+    EXPECT_EQ(script.entered[129], 1);
     EXPECT_TRUE(hiddenMeanwhile);
-    EXPECT_EQ(notice.rfind(u"Not built yet", 0), 0u);
     EXPECT_TRUE(back);
 }
 

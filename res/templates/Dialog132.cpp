@@ -1,0 +1,32 @@
+#include "res/templates/Dialog132.h"
+
+namespace {
+
+constexpr std::uint32_t kEdit = WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP;
+
+// The comments box wraps and does not scroll: it is full at 256 characters or at
+// its last visible line.
+constexpr ControlTemplate kControls[] = {
+    {IDC_STATIC, ControlKind::Static, u" Fax:", 25, 98, 46, 14},
+    {IDC_STATIC, ControlKind::Static, u" E-mail:", 25, 38, 46, 14},
+    {1006, ControlKind::Edit, u"", 85, 38, 136, 14, kEdit},
+    {1032, ControlKind::CheckBox, u"Please send e-mail newsletters.", 85, 56, 137, 13, WS_TABSTOP},
+    {1011, ControlKind::Edit, u"", 85, 76, 136, 14, kEdit},
+    {1005, ControlKind::Edit, u"", 85, 98, 136, 14, kEdit},
+    {1001, ControlKind::MultiLineEdit, u"", 25, 132, 196, 65, WS_BORDER | ES_WANTRETURN | WS_TABSTOP},
+    {IDC_STATIC, ControlKind::Static, u"*Telephone:", 25, 76, 46, 14},
+    {1013, ControlKind::PushButton, u"Next >", 150, 219, 50, 14, WS_TABSTOP},
+    {2, ControlKind::DefPushButton, u"Register Later", 218, 219, 50, 14, WS_TABSTOP},
+    {1016, ControlKind::PushButton, u"< Back", 100, 219, 50, 14, WS_TABSTOP},
+    {IDC_STATIC, ControlKind::Static,
+     u"The following information will allow Kestrin to provide you with the best product and customer support "
+     u"possible.",
+     25, 13, 201, 24},
+    {IDC_STATIC, ControlKind::Static, u" Comments:", 25, 116, 48, 9},
+    {IDC_STATIC, ControlKind::Static, u"* denotes a required field.", 21, 204, 88, 11},
+};
+
+}  // namespace
+
+const DialogTemplate g_dialog132{132, u"Customer Contact Information:", 275, 240, u"MS Sans Serif", 8,
+                                 DS_CENTER | DS_SYSMENU, kControls};

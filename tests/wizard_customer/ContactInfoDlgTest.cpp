@@ -1,0 +1,207 @@
+#include "tests/wizard_customer/PageFixture.h"
+
+#include "platform/ui/UserInput.h"
+#include "wizard/ContactInfoDlg.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using ContactInfoTest = PageTest;
+
+int RunContactPage()
+{
+    CContactInfoDlg page;
+    return page.DoModal();
+}
+
+void RegisterLater(CDialog& page)
+{
+    CButton(page.GetDlgItem(kRegisterLater)).Click();
+}
+
+TEST_F(ContactInfoTest, FirstRunShowsEmptyFieldsAndOffersTheNewsletter)
+{
+    script.steps[kContactPage] = [](CDialog& page) {
+        for (int id : {kPhone, kFax, kEMail, kComments})
+            EXPECT_EQ(page.GetDlgItemText(id), u"") << "control " << id;
+        EXPECT_EQ(page.IsDlgButtonChecked(kMailList), UINT(BST_CHECKED));
+        RegisterLater(page);
+    };
+    EXPECT_EQ(RunContactPage(), IDCANCEL);
+    const std::vector<std::string> expected = {
+        "LoadCustomer()",
+        "GetCustomer(phone, fax, eMail, mailList)",
+        "SetCustomer(phone=, fax=, eMail=, comment=, mailList=Yes)",
+        "SaveCustomer()",
+    };
+    EXPECT_EQ(agent.Calls(), expected);
+}
+
+TEST_F(ContactInfoTest, LoadsTrimmedValuesButNeverTheComment)
+{
+    agent.customer = {{u"phone", u" 555-0100 "}, {u"fax", u"\t555-0101"}, {u"eMail", u"ann@example.com  "},
+                      {u"comment", u"from last time"}, {u"mailList", u"Yes"}, {u"firstName", u"Ann"}};
+    script.steps[kContactPage] = [](CDialog& page) {
+        EXPECT_EQ(page.GetDlgItemText(kPhone), u"555-0100");
+        EXPECT_EQ(page.GetDlgItemText(kFax), u"555-0101");
+        EXPECT_EQ(page.GetDlgItemText(kEMail), u"ann@example.com");
+        EXPECT_EQ(page.GetDlgItemText(kComments), u"");
+        RegisterLater(page);
+    };
+    RunContactPage();
+    // The page closes with an empty comment and leaves the rest of the record alone.
+    EXPECT_EQ(Stored(u"comment"), u"");
+    EXPECT_EQ(Stored(u"firstName"), u"Ann");
+}
+
+struct MailListCase {
+    const char* name;
+    const char16_t* stored;
+    UINT shown;
+};
+
+class MailListLoadTest : public PageTest, public ::testing::WithParamInterface<MailListCase> {};
+
+TEST_P(MailListLoadTest, OnlyAnExactNoUnchecks)
+{
+    agent.customer = {{u"mailList", GetParam().stored}};
+    UINT shown = 99;
+    script.steps[kContactPage] = [&shown](CDialog& page) {
+        shown = page.IsDlgButtonChecked(kMailList);
+        RegisterLater(page);
+    };
+    RunContactPage();
+    EXPECT_EQ(shown, GetParam().shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, MailListLoadTest,
+                         ::testing::Values(MailListCase{"No", u"No", BST_UNCHECKED},
+                                           MailListCase{"LowerCaseNo", u"no", BST_CHECKED},
+                                           MailListCase{"UpperCaseNo", u"NO", BST_CHECKED},
+                                           MailListCase{"Yes", u"Yes", BST_CHECKED},
+                                           MailListCase{"Empty", u"", BST_CHECKED}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ContactInfoTest, NextStoresTheNewsletterChoiceAsYesOrNo)
+{
+    for (const auto& [check, expected] : {std::pair{BST_UNCHECKED, u"No"}, std::pair{BST_CHECKED, u"Yes"}}) {
+        AcknowledgeMessages();
+        agent.customer = {{u"mailList", check == BST_CHECKED ? u"No" : u"Yes"}};
+        script.steps[kContactPage] = [this, check = check](CDialog& page) {
+            page.SetDlgItemText(kPhone, u"555-0100");
+            CButton(page.GetDlgItem(kMailList)).Click();
+            ASSERT_EQ(page.IsDlgButtonChecked(kMailList), UINT(check));
+            agent.ClearCalls();
+            CButton(page.GetDlgItem(kNext)).Click();
+            EXPECT_EQ(agent.CallNames().at(0), "SetCustomer");
+            RegisterLater(page);
+        };
+        RunContactPage();
+        EXPECT_EQ(Stored(u"mailList"), expected);
+        EXPECT_EQ(agent.Calls().at(0), "SetCustomer(phone=555-0100, fax=, eMail=, comment=, mailList=" +
+                                           std::string(check == BST_CHECKED ? "Yes" : "No") + ")");
+    }
+}
+
+TEST_F(ContactInfoTest, TelephoneIsTheOneRequiredValue)
+{
+    AcknowledgeMessages();
+    script.steps[kContactPage] = [this](CDialog& page) {
+        page.SetDlgItemText(kPhone, u"   ");
+        page.SetDlgItemText(kEMail, u"ann@example.com");
+        CButton(page.GetDlgItem(kNext)).Click();
+        ASSERT_EQ(messages, std::vector<std::u16string>{kRequiredFieldsText});
+        EXPECT_TRUE(page.IsWindowVisible());
+        EXPECT_EQ(page.GetDlgItemText(kEMail), u"ann@example.com");
+        EXPECT_EQ(page.GetDlgItemText(kPhone), u"");
+
+        // Only the telephone: accepted, and the next page runs.
+        page.SetDlgItemText(kEMail, u"");
+        page.SetDlgItemText(kPhone, u"555-0100");
+        CButton(page.GetDlgItem(kNext)).Click();
+        EXPECT_EQ(messages.size(), 1u);
+        EXPECT_EQ(script.entered[kApplicationPage], 1);
+        RegisterLater(page);
+    };
+    RunContactPage();
+}
+
+TEST_F(ContactInfoTest, NextPageComingBackKeepsTheComments)
+{
+    AcknowledgeMessages();
+    script.steps[kContactPage] = [](CDialog& page) {
+        page.SetDlgItemText(kPhone, u"555-0100");
+        page.SetDlgItemText(kComments, u"  line one\nline two  ");
+        CButton(page.GetDlgItem(kNext)).Click();
+        EXPECT_TRUE(page.IsWindowVisible());
+        EXPECT_EQ(page.GetDlgItemText(kComments), u"line one\nline two");
+        RegisterLater(page);
+    };
+    RunContactPage();
+    EXPECT_EQ(Stored(u"comment"), u"line one\nline two");
+}
+
+TEST_F(ContactInfoTest, FieldsLimitTyping)
+{
+    script.steps[kContactPage] = [](CDialog& page) {
+        const std::pair<int, UINT> limits[] = {{kComments, 256}, {kEMail, 37}, {kFax, 19}, {kPhone, 19}};
+        for (const auto& [id, limit] : limits)
+            EXPECT_EQ(CEdit(page.GetDlgItem(id)).GetLimitText(), limit) << "control " << id;
+        RegisterLater(page);
+    };
+    RunContactPage();
+    EXPECT_TRUE(beeps.empty());
+}
+
+TEST_F(ContactInfoTest, FullCommentsBoxRefusesAndBeeps)
+{
+    script.steps[kContactPage] = [this](CDialog& page) {
+        CEdit comments(page.GetDlgItem(kComments));
+        // Over 256 characters (short words wrap, so lines are not the limit here).
+        comments.SetWindowText(u"");
+        for (int i = 0; i < 255; i += 5)
+            comments.ReplaceSel(u"abcd ");
+        EXPECT_TRUE(beeps.empty());
+        comments.ReplaceSel(u"z");
+        EXPECT_TRUE(beeps.empty());
+        EXPECT_EQ(comments.GetWindowText().size(), 256u);
+        comments.ReplaceSel(u"y");
+        EXPECT_EQ(comments.GetWindowText().size(), 256u);
+        ASSERT_EQ(beeps.size(), 1u);
+        EXPECT_EQ(beeps[0], (std::pair<DWORD, DWORD>{2000, 50}));
+
+        // Below the last visible line: Enter makes lines until the box is full.
+        comments.SetWindowText(u"");
+        int lines = 0;
+        while (beeps.size() == 1 && lines < 100) {
+            ui::TypeText(comments, u"\n");
+            ++lines;
+        }
+        ASSERT_EQ(beeps.size(), 2u) << "the box never filled";
+        EXPECT_GT(lines, 2);
+        const std::u16string kept = comments.GetWindowText();
+        EXPECT_EQ(kept, std::u16string(lines - 1, u'\n'));
+        ui::TypeText(comments, u"\n");
+        EXPECT_EQ(comments.GetWindowText(), kept);
+        EXPECT_EQ(beeps.size(), 3u);
+        RegisterLater(page);
+    };
+    EXPECT_EQ(RunContactPage(), IDCANCEL);
+}
+
+TEST_F(ContactInfoTest, EnterBreaksALineInCommentsAndActsAsRegisterLaterElsewhere)
+{
+    script.steps[kContactPage] = [](CDialog& page) {
+        ui::TypeText(page.GetDlgItem(kComments), u"a\nb");
+        EXPECT_TRUE(page.IsWindowVisible());
+        EXPECT_EQ(page.GetDlgItemText(kComments), u"a\nb");
+        ui::TypeText(page.GetDlgItem(kFax), u"1\n");
+    };
+    EXPECT_EQ(RunContactPage(), IDCANCEL);
+    EXPECT_EQ(Stored(u"comment"), u"a\nb");
+    EXPECT_EQ(Stored(u"fax"), u"1");
+}
+
+}  // namespace

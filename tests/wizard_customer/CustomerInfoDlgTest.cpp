@@ -1,0 +1,374 @@
+#include "tests/wizard_customer/PageFixture.h"
+
+#include "data/RegPropertyList.h"
+#include "platform/ui/UserInput.h"
+#include "wizard/CustomerInfoDlg.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+using CustomerInfoTest = PageTest;
+
+constexpr char16_t kUnitedStates[] = u"UNITED STATES OF AMERICA";
+
+std::vector<std::u16string> Entries(const CComboBox& list)
+{
+    std::vector<std::u16string> entries;
+    for (int i = 0; i < list.GetCount(); ++i)
+        entries.push_back(list.GetLBText(i));
+    return entries;
+}
+
+std::u16string Selected(const CComboBox& list)
+{
+    const int selected = list.GetCurSel();
+    return selected == CB_ERR ? u"" : list.GetLBText(selected);
+}
+
+int RunCustomerPage()
+{
+    CCustomerInfoDlg page;
+    return page.DoModal();
+}
+
+TEST_F(CustomerInfoTest, LoadsInCustomerOrderShowsTrimmedValuesAndStoresOnRegisterLater)
+{
+    agent.customer = CompleteCustomer();
+    Set(agent.customer, u"firstName", u"  Ann\t");
+    Set(agent.customer, u"city", u" Austin ");
+    script.steps[kCustomerPage] = [](CDialog& page) {
+        EXPECT_EQ(page.GetDlgItemText(kFirstName), u"Ann");
+        EXPECT_EQ(page.GetDlgItemText(kMiddleInitial), u"B");
+        EXPECT_EQ(page.GetDlgItemText(kLastName), u"Carter");
+        EXPECT_EQ(page.GetDlgItemText(kTitle), u"Dr.");
+        EXPECT_EQ(page.GetDlgItemText(kCompany), u"Acme");
+        EXPECT_EQ(page.GetDlgItemText(kAddress1), u"1 Main St");
+        EXPECT_EQ(page.GetDlgItemText(kAddress2), u"Suite 2");
+        EXPECT_EQ(page.GetDlgItemText(kCity), u"Austin");
+        EXPECT_EQ(page.GetDlgItemText(kPostalCode), u"78701");
+        EXPECT_EQ(Selected(CComboBox(page.GetDlgItem(kCountry))), kUnitedStates);
+        EXPECT_EQ(Selected(CComboBox(page.GetDlgItem(kState))), u"TX");
+        page.SetDlgItemText(kLastName, u"  Carter-Smith  ");
+        CButton(page.GetDlgItem(kRegisterLater)).Click();
+    };
+
+    EXPECT_EQ(RunCustomerPage(), IDCANCEL);
+
+    const std::vector<std::string> expected = {
+        "LoadCustomer()",
+        "GetCustomer(firstName, mi, lastName, title, company, address1, address2, city, state, province, country, "
+        "postalCode)",
+        "SetCustomer(firstName=Ann, mi=B, lastName=Carter-Smith, title=Dr., company=Acme, address1=1 Main St, "
+        "address2=Suite 2, city=Austin, state=TX, province=, country=UNITED STATES OF AMERICA, postalCode=78701)",
+        "SaveCustomer()",
+    };
+    EXPECT_EQ(agent.Calls(), expected);
+}
+
+TEST_F(CustomerInfoTest, ListsHoldTheCountriesInOrderAndTheSortedStateCodes)
+{
+    script.steps[kCustomerPage] = [](CDialog& page) {
+        const std::vector<std::u16string> countries = Entries(CComboBox(page.GetDlgItem(kCountry)));
+        ASSERT_EQ(countries.size(), 231u);
+        EXPECT_EQ(countries.front(), kUnitedStates);
+        EXPECT_EQ(countries[1], u"AFGHANISTAN");
+        EXPECT_EQ(countries[7], u"ANUGILLA");
+        EXPECT_EQ(countries[38], u"CANADA");
+        EXPECT_EQ(countries[216], u"UNITED STATES MINOR OUTLYING ISLANDS");
+        EXPECT_EQ(countries[217], kUnitedStates);
+        EXPECT_EQ(countries[218], u"URUGUAY");
+        EXPECT_EQ(countries.back(), u"ZIMBABWE");
+        EXPECT_EQ(std::ranges::max(countries, {}, &std::u16string::size).size(), 44u);
+        EXPECT_EQ(std::ranges::count(countries, kUnitedStates), 2);
+
+        const std::vector<std::u16string> states = Entries(CComboBox(page.GetDlgItem(kState)));
+        ASSERT_EQ(states.size(), 65u);
+        EXPECT_TRUE(std::ranges::is_sorted(states));
+        EXPECT_EQ(states.front(), u"AB");
+        EXPECT_EQ(states.back(), u"YT");
+        EXPECT_EQ(std::ranges::count(states, u"ON"), 1);
+        CButton(page.GetDlgItem(kRegisterLater)).Click();
+    };
+    RunCustomerPage();
+}
+
+struct RegionCase {
+    const char* name;
+    const char16_t* country;
+    const char16_t* state;
+    const char16_t* province;
+    const char16_t* shownCountry;
+    bool stateEnabled;
+    const char16_t* shownState;
+    bool provinceEnabled;
+    const char16_t* shownProvince;
+};
+
+class CustomerRegionTest : public PageTest, public ::testing::WithParamInterface<RegionCase> {};
+
+TEST_P(CustomerRegionTest, CountryDecidesTheRegionFieldWhenThePageOpens)
+{
+    const RegionCase& c = GetParam();
+    agent.customer = {{u"country", c.country}, {u"state", c.state}, {u"province", c.province}};
+    script.steps[kCustomerPage] = [&c](CDialog& page) {
+        const CComboBox state(page.GetDlgItem(kState));
+        const CEdit province(page.GetDlgItem(kProvince));
+        EXPECT_EQ(Selected(CComboBox(page.GetDlgItem(kCountry))), c.shownCountry);
+        EXPECT_EQ(bool(state.IsWindowEnabled()), c.stateEnabled);
+        EXPECT_EQ(Selected(state), c.shownState);
+        EXPECT_EQ(bool(province.IsWindowEnabled()), c.provinceEnabled);
+        EXPECT_EQ(province.GetWindowText(), c.shownProvince);
+        CButton(page.GetDlgItem(kRegisterLater)).Click();
+    };
+    RunCustomerPage();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Countries, CustomerRegionTest,
+    ::testing::Values(
+        RegionCase{"NoCountryFallsBackToTheUnitedStates", u"", u"TX", u"Texas", kUnitedStates, true, u"", false, u""},
+        RegionCase{"UnitedStatesKeepsItsState", kUnitedStates, u"TX", u"Texas", kUnitedStates, true, u"TX", false,
+                   u""},
+        RegionCase{"CanadaEmptiesTheProvince", u"CANADA", u"ON", u"Ontario", u"CANADA", true, u"ON", false, u""},
+        RegionCase{"FranceUsesTheProvince", u"FRANCE", u"", u"Bretagne", u"FRANCE", false, u"", true, u"Bretagne"},
+        RegionCase{"FranceDropsAStaleState", u"FRANCE", u"TX", u"Bretagne", u"FRANCE", false, u"", true,
+                   u"Bretagne"},
+        RegionCase{"UnlistedCountryUsesTheProvince", u"ATLANTIS", u"", u"Deep", u"", false, u"", true, u"Deep"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CustomerInfoTest, ChangingTheCountrySwitchesAndClearsTheRegion)
+{
+    agent.customer = CompleteCustomer();
+    script.steps[kCustomerPage] = [](CDialog& page) {
+        CComboBox country(page.GetDlgItem(kCountry));
+        const CComboBox state(page.GetDlgItem(kState));
+        const CEdit province(page.GetDlgItem(kProvince));
+        ASSERT_EQ(Selected(state), u"TX");
+
+        // Picking the entry already held changes nothing.
+        country.ChooseByUser(0);
+        EXPECT_EQ(Selected(state), u"TX");
+
+        country.ChooseByUser(country.FindStringExact(-1, u"CANADA"));
+        EXPECT_TRUE(state.IsWindowEnabled());
+        EXPECT_EQ(state.GetCurSel(), CB_ERR);
+        EXPECT_FALSE(province.IsWindowEnabled());
+
+        CComboBox(page.GetDlgItem(kState)).ChooseByUser(CComboBox(state).FindStringExact(-1, u"ON"));
+        country.ChooseByUser(country.FindStringExact(-1, u"MEXICO"));
+        EXPECT_FALSE(state.IsWindowEnabled());
+        EXPECT_EQ(state.GetCurSel(), CB_ERR);
+        EXPECT_TRUE(province.IsWindowEnabled());
+        EXPECT_EQ(province.GetWindowText(), u"");
+
+        page.SetDlgItemText(kProvince, u"Jalisco");
+        // The second United States entry, near the end, counts as the United States.
+        country.ChooseByUser(217);
+        EXPECT_TRUE(state.IsWindowEnabled());
+        EXPECT_FALSE(province.IsWindowEnabled());
+        EXPECT_EQ(province.GetWindowText(), u"");
+        CComboBox(page.GetDlgItem(kState)).ChooseByUser(CComboBox(state).FindStringExact(-1, u"NY"));
+        CButton(page.GetDlgItem(kRegisterLater)).Click();
+    };
+    RunCustomerPage();
+    EXPECT_EQ(Stored(u"country"), kUnitedStates);
+    EXPECT_EQ(Stored(u"state"), u"NY");
+    EXPECT_EQ(Stored(u"province"), u"");
+}
+
+TEST_F(CustomerInfoTest, SecondUnitedStatesEntryNeedsAStateToGoOn)
+{
+    agent.customer = CompleteCustomer();
+    Set(agent.customer, u"country", u"FRANCE");
+    Set(agent.customer, u"province", u"Bretagne");
+    AcknowledgeMessages();
+    script.steps[kContactPage] = [](CDialog& page) { CButton(page.GetDlgItem(kRegisterLater)).Click(); };
+    script.steps[kCustomerPage] = [](CDialog& page) {
+        CComboBox(page.GetDlgItem(kCountry)).ChooseByUser(217);
+        CButton(page.GetDlgItem(kNext)).Click();
+        CButton(page.GetDlgItem(kRegisterLater)).Click();
+    };
+    EXPECT_EQ(RunCustomerPage(), IDCANCEL);
+    EXPECT_EQ(messages, std::vector<std::u16string>{kRequiredFieldsText});
+    EXPECT_EQ(script.entered[kContactPage], 0);
+}
+
+TEST_F(CustomerInfoTest, UnlistedCountryIsStoredEmptyAndFallsBackNextTime)
+{
+    agent.customer = CompleteCustomer();
+    Set(agent.customer, u"country", u"ATLANTIS");
+    Set(agent.customer, u"province", u"Deep");
+    script.steps[kCustomerPage] = [](CDialog& page) { CButton(page.GetDlgItem(kRegisterLater)).Click(); };
+    RunCustomerPage();
+    EXPECT_EQ(Stored(u"country"), u"");
+    EXPECT_EQ(Stored(u"province"), u"Deep");
+
+    script.steps[kCustomerPage] = [](CDialog& page) {
+        EXPECT_EQ(Selected(CComboBox(page.GetDlgItem(kCountry))), kUnitedStates);
+        EXPECT_EQ(page.GetDlgItemText(kProvince), u"");
+        EXPECT_FALSE(CEdit(page.GetDlgItem(kProvince)).IsWindowEnabled());
+        CButton(page.GetDlgItem(kRegisterLater)).Click();
+    };
+    RunCustomerPage();
+    EXPECT_EQ(Stored(u"country"), kUnitedStates);
+    EXPECT_EQ(Stored(u"province"), u"");
+}
+
+struct RequiredCase {
+    const char* name;
+    const char16_t* property;
+    const char16_t* value;
+    bool accepted;
+};
+
+class CustomerRequiredTest : public PageTest, public ::testing::WithParamInterface<RequiredCase> {};
+
+// Next stores first, blanks included; a blank required value brings message 114
+// and the page back with the same values.
+TEST_P(CustomerRequiredTest, NextChecksTheRequiredValues)
+{
+    const RequiredCase& c = GetParam();
+    agent.customer = CompleteCustomer();
+    if (std::u16string_view(c.property) == u"province")
+        Set(agent.customer, u"country", u"FRANCE");
+    Set(agent.customer, c.property, c.value);
+    AcknowledgeMessages();
+    script.steps[kContactPage] = [](CDialog& page) { CButton(page.GetDlgItem(kBack)).Click(); };
+    script.steps[kCustomerPage] = [this](CDialog& page) {
+        const std::u16string lastName = page.GetDlgItemText(kLastName);
+        agent.ClearCalls();
+        CButton(page.GetDlgItem(kNext)).Click();
+        const std::vector<std::string> names = agent.CallNames();
+        ASSERT_GE(names.size(), 2u);
+        EXPECT_EQ(names[0], "SetCustomer");
+        EXPECT_EQ(names[1], "SaveCustomer");
+        EXPECT_TRUE(page.IsWindowVisible());
+        EXPECT_EQ(page.GetDlgItemText(kLastName), lastName);
+        CButton(page.GetDlgItem(kRegisterLater)).Click();
+    };
+    RunCustomerPage();
+    if (c.accepted) {
+        EXPECT_TRUE(messages.empty());
+        EXPECT_EQ(script.entered[kContactPage], 1);
+    } else {
+        EXPECT_EQ(messages, std::vector<std::u16string>{kRequiredFieldsText});
+        EXPECT_EQ(script.entered[kContactPage], 0);
+        // The incomplete values were stored all the same.
+        EXPECT_EQ(Stored(c.property), u"");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, CustomerRequiredTest,
+    ::testing::Values(RequiredCase{"Complete", u"firstName", u"Ann", true},
+                      RequiredCase{"UnitedStatesWithoutState", u"state", u"", false},
+                      RequiredCase{"FirstNameOfSpaces", u"firstName", u"   ", false},
+                      RequiredCase{"NoLastName", u"lastName", u"", false},
+                      RequiredCase{"NoAddress1", u"address1", u"", false},
+                      RequiredCase{"NoCity", u"city", u"", false},
+                      RequiredCase{"NoPostalCode", u"postalCode", u"\t", false},
+                      RequiredCase{"OutsideWithoutProvince", u"province", u"", false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CustomerInfoTest, OptionalValuesMayAllBeEmpty)
+{
+    agent.customer = CompleteCustomer();
+    for (const char16_t* optional : {u"title", u"company", u"address2", u"mi"})
+        Set(agent.customer, optional, u"");
+    script.steps[kContactPage] = [](CDialog& page) { CButton(page.GetDlgItem(kRegisterLater)).Click(); };
+    script.steps[kCustomerPage] = [](CDialog& page) { CButton(page.GetDlgItem(kNext)).Click(); };
+    EXPECT_EQ(RunCustomerPage(), IDCANCEL);
+    EXPECT_EQ(script.entered[kContactPage], 1);
+}
+
+TEST_F(CustomerInfoTest, EnterInASingleLineFieldActsAsRegisterLater)
+{
+    agent.customer = CompleteCustomer();
+    script.steps[kCustomerPage] = [](CDialog& page) { ui::TypeText(page.GetDlgItem(kCity), u"x\n"); };
+    EXPECT_EQ(RunCustomerPage(), IDCANCEL);
+    EXPECT_EQ(Stored(u"city"), u"Austinx");
+    EXPECT_EQ(script.entered[kContactPage], 0);
+}
+
+TEST_F(CustomerInfoTest, FieldsLimitTyping)
+{
+    const std::pair<int, UINT> limits[] = {{kAddress1, 18}, {kAddress2, 19},    {kCity, 19},  {kCompany, 56},
+                                           {kFirstName, 19}, {kLastName, 19},   {kTitle, 19}, {kPostalCode, 11},
+                                           {kMiddleInitial, 1}, {kProvince, 19}};
+    agent.customer = {{u"country", u"FRANCE"}};
+    script.steps[kCustomerPage] = [&limits](CDialog& page) {
+        for (const auto& [id, limit] : limits)
+            EXPECT_EQ(CEdit(page.GetDlgItem(id)).GetLimitText(), limit) << "control " << id;
+        CEdit address1(page.GetDlgItem(kAddress1));
+        ui::TypeText(address1, u"12345678901234567890");
+        EXPECT_EQ(address1.GetWindowText(), u"123456789012345678");
+        CButton(page.GetDlgItem(kRegisterLater)).Click();
+    };
+    RunCustomerPage();
+}
+
+// Only the agent can supply a value over its limit: reading the controls refuses
+// it with the framework's message, and the page carries on.
+TEST_F(CustomerInfoTest, OverlongValueFromTheAgentIsRefusedAndThePageCarriesOn)
+{
+    agent.customer = CompleteCustomer();
+    Set(agent.customer, u"firstName", u"Bartholomew-Alexander");  // 21 characters
+    std::vector<std::u16string> refusals;
+    script.steps[IDD_FRAMEWORK_MESSAGE] = [&refusals](CDialog& box) {
+        refusals.push_back(box.GetDlgItemText(IDC_FRAMEWORK_MESSAGE_TEXT));
+        CButton(box.GetDlgItem(1)).Click();
+    };
+    script.steps[kContactPage] = [](CDialog& page) { CButton(page.GetDlgItem(kBack)).Click(); };
+    script.steps[kCustomerPage] = [](CDialog& page) {
+        CButton(page.GetDlgItem(kNext)).Click();
+        EXPECT_TRUE(page.IsWindowVisible());
+        CButton(page.GetDlgItem(kRegisterLater)).Click();
+    };
+    EXPECT_EQ(RunCustomerPage(), IDCANCEL);
+    ASSERT_FALSE(refusals.empty());
+    EXPECT_EQ(refusals.front(), u"Enter no more than 19 characters.");
+    EXPECT_EQ(script.entered[kContactPage], 1);
+    EXPECT_EQ(Stored(u"city"), u"Austin");
+}
+
+// An agent that hands back fewer positions than it was given.
+class ShorteningAgent : public CRecordingAgent {
+public:
+    LONG GetCustomer(CRegPropertyList* list) override
+    {
+        const LONG result = CRecordingAgent::GetCustomer(list);
+        for (UINT i = 0; i < drop && list->Entries() > 0; ++i)
+            list->Remove(list->At(list->Entries() - 1));
+        return result;
+    }
+    UINT drop = 0;
+};
+
+TEST_F(CustomerInfoTest, PositionsTheAgentLeavesOutCountAsEmpty)
+{
+    ShorteningAgent shortening;
+    shortening.customer = CompleteCustomer();
+    shortening.drop = 4;  // state, province, country and postal code go missing
+    g_pAgent = &shortening;
+    script.steps[kCustomerPage] = [](CDialog& page) {
+        EXPECT_EQ(page.GetDlgItemText(kCity), u"Austin");
+        EXPECT_EQ(page.GetDlgItemText(kPostalCode), u"");
+        EXPECT_EQ(Selected(CComboBox(page.GetDlgItem(kCountry))), kUnitedStates);
+        EXPECT_EQ(Selected(CComboBox(page.GetDlgItem(kState))), u"");
+        CButton(page.GetDlgItem(kRegisterLater)).Click();
+    };
+    RunCustomerPage();
+
+    shortening.drop = 100;
+    script.steps[kCustomerPage] = [](CDialog& page) {
+        EXPECT_EQ(page.GetDlgItemText(kFirstName), u"");
+        CButton(page.GetDlgItem(kRegisterLater)).Click();
+    };
+    RunCustomerPage();
+    g_pAgent = &agent;
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+#include "wizard/ContactInfoDlg.h"
+
+#include "data/IRavIrezo.h"
+#include "data/PropertyNames.h"
+#include "platform/text/Text.h"
+#include "platform/ui/Beep.h"
+#include "platform/ui/DataExchange.h"
+#include "res/Resource.h"
+#include "res/templates/Dialog132.h"
+#include "wizard/ApplicationRegDlg.h"
+#include "wizard/DataPageNext.h"
+#include "wizard/PropertyBatch.h"
+
+namespace {
+
+constexpr int IDC_COMMENTS = 1001;
+constexpr int IDC_FAX = 1005;
+constexpr int IDC_EMAIL = 1006;
+constexpr int IDC_PHONE = 1011;
+constexpr int IDC_MAIL_LIST = 1032;
+
+constexpr int kCommentsMaxChars = 256;
+
+}  // namespace
+
+CContactInfoDlg::CContactInfoDlg(CDialog*) : CDialog(g_dialog132)
+{
+    Bind(Notify::Clicked, IDC_NEXT, &CContactInfoDlg::OnNext);
+    Bind(Notify::Clicked, IDC_BACK, &CContactInfoDlg::OnBack);
+    Bind(Notify::MaxText, IDC_COMMENTS, &CContactInfoDlg::OnCommentsMaxText);
+    Bind(Notify::Destroy, 0, &CContactInfoDlg::OnDestroy);
+}
+
+BOOL CContactInfoDlg::OnInitDialog()
+{
+    LoadFromAgent();
+    CDialog::OnInitDialog();
+    return TRUE;
+}
+
+void CContactInfoDlg::DoDataExchange(CDataExchange& dx)
+{
+    CDialog::DoDataExchange(dx);
+    DDX_Text(dx, IDC_COMMENTS, m_strComments);
+    DDV_MaxChars(dx, m_strComments, kCommentsMaxChars);
+    DDX_Text(dx, IDC_EMAIL, m_strEMail);
+    DDV_MaxChars(dx, m_strEMail, 37);
+    DDX_Text(dx, IDC_FAX, m_strFax);
+    DDV_MaxChars(dx, m_strFax, 19);
+    DDX_Text(dx, IDC_PHONE, m_strPhone);
+    DDV_MaxChars(dx, m_strPhone, 19);
+    DDX_Check(dx, IDC_MAIL_LIST, m_nMailList);
+}
+
+void CContactInfoDlg::SaveToAgent()
+{
+    UpdateData(TRUE);
+    TrimFields();
+    if (!g_pAgent)
+        return;
+    CPropertyBatch batch;
+    batch.Add(kPropPhone, m_strPhone);
+    batch.Add(kPropFax, m_strFax);
+    batch.Add(kPropEMail, m_strEMail);
+    batch.Add(kPropComment, m_strComments);
+    batch.Add(kPropMailList, m_nMailList ? kValueYes : kValueNo);
+    g_pAgent->SetCustomer(batch.List());
+    g_pAgent->SaveCustomer();
+}
+
+// The comments are not read back: each page object starts with an empty box.
+void CContactInfoDlg::LoadFromAgent()
+{
+    std::u16string mailList;
+    if (g_pAgent) {
+        CPropertyBatch batch;
+        batch.Add(kPropPhone);
+        batch.Add(kPropFax);
+        batch.Add(kPropEMail);
+        batch.Add(kPropMailList);
+        g_pAgent->LoadCustomer();
+        g_pAgent->GetCustomer(batch.List());
+        m_strPhone = batch.ValueAt(0);
+        m_strFax = batch.ValueAt(1);
+        m_strEMail = batch.ValueAt(2);
+        mailList = batch.ValueAt(3);
+    }
+    TrimFields();
+    // Only an explicit "No" unchecks: a first run, with nothing stored, offers the newsletter.
+    m_nMailList = mailList == kValueNo ? BST_UNCHECKED : BST_CHECKED;
+}
+
+BOOL CContactInfoDlg::ValidateRequired()
+{
+    return !m_strPhone.empty();
+}
+
+void CContactInfoDlg::TrimFields()
+{
+    for (std::u16string* value : {&m_strComments, &m_strEMail, &m_strFax, &m_strPhone})
+        *value = TrimWhiteSpace(*value);
+}
+
+void CContactInfoDlg::OnCommentsMaxText()
+{
+    Beep(2000, 50);
+}
+
+void CContactInfoDlg::OnNext()
+{
+    RunDataPageNext(*this, {[this] { SaveToAgent(); },
+                            [this] { return ValidateRequired(); },
+                            [this] { return RunApplicationPage(); },
+                            [this] { OnOK(); },
+                            [this] { OnCancel(); }});
+}
+
+int CContactInfoDlg::RunApplicationPage()
+{
+    CApplicationRegDlg applicationPage;
+    return applicationPage.DoModal();
+}
+
+void CContactInfoDlg::OnBack()
+{
+    EndDialog(IDC_BACK);
+}
+
+void CContactInfoDlg::OnDestroy()
+{
+    SaveToAgent();
+}

@@ -1,0 +1,219 @@
+#include "wizard/CustomerInfoDlg.h"
+
+#include "data/IRavIrezo.h"
+#include "data/PropertyNames.h"
+#include "platform/text/Text.h"
+#include "platform/ui/DataExchange.h"
+#include "res/Resource.h"
+#include "res/StringTable.h"
+#include "res/templates/Dialog129.h"
+#include "wizard/ContactInfoDlg.h"
+#include "wizard/DataPageNext.h"
+#include "wizard/PropertyBatch.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace {
+
+constexpr int IDC_FIRST_NAME = 1000;
+constexpr int IDC_LAST_NAME = 1001;
+constexpr int IDC_ADDRESS2 = 1002;
+constexpr int IDC_CITY = 1003;
+constexpr int IDC_PROVINCE = 1004;
+constexpr int IDC_POSTAL_CODE = 1006;
+constexpr int IDC_TITLE = 1007;
+constexpr int IDC_COMPANY = 1008;
+constexpr int IDC_ADDRESS1 = 1009;
+constexpr int IDC_COUNTRY = 1010;
+constexpr int IDC_STATE = 1023;
+constexpr int IDC_MIDDLE_INITIAL = 1039;
+
+}  // namespace
+
+struct CCustomerInfoDlg::Field {
+    std::u16string CCustomerInfoDlg::* value;
+    const char16_t* property;
+    int control;
+    int maxChars;
+    bool list;
+};
+
+// In the order the values are exchanged with the controls.
+const CCustomerInfoDlg::Field CCustomerInfoDlg::kFields[] = {
+    {&CCustomerInfoDlg::m_strAddress1, kPropAddress1, IDC_ADDRESS1, 18, false},
+    {&CCustomerInfoDlg::m_strAddress2, kPropAddress2, IDC_ADDRESS2, 19, false},
+    {&CCustomerInfoDlg::m_strCity, kPropCity, IDC_CITY, 19, false},
+    {&CCustomerInfoDlg::m_strCompany, kPropCompany, IDC_COMPANY, 56, false},
+    {&CCustomerInfoDlg::m_strFirstName, kPropFirstName, IDC_FIRST_NAME, 19, false},
+    {&CCustomerInfoDlg::m_strLastName, kPropLastName, IDC_LAST_NAME, 19, false},
+    {&CCustomerInfoDlg::m_strProvince, kPropProvince, IDC_PROVINCE, 19, false},
+    {&CCustomerInfoDlg::m_strTitle, kPropTitle, IDC_TITLE, 19, false},
+    {&CCustomerInfoDlg::m_strPostalCode, kPropPostalCode, IDC_POSTAL_CODE, 11, false},
+    {&CCustomerInfoDlg::m_strCountry, kPropCountry, IDC_COUNTRY, 50, true},
+    {&CCustomerInfoDlg::m_strState, kPropState, IDC_STATE, 2, true},
+    {&CCustomerInfoDlg::m_strMiddleInitial, kPropMiddleInitial, IDC_MIDDLE_INITIAL, 1, false},
+};
+
+namespace {
+
+// The order in which the agent receives and returns the customer's properties.
+constexpr const char16_t* kCustomerOrder[] = {
+    kPropFirstName, kPropMiddleInitial, kPropLastName, kPropTitle,    kPropCompany, kPropAddress1,
+    kPropAddress2,  kPropCity,          kPropState,    kPropProvince, kPropCountry, kPropPostalCode,
+};
+
+}  // namespace
+
+CCustomerInfoDlg::CCustomerInfoDlg(CDialog*) : CDialog(g_dialog129)
+{
+    Bind(Notify::Clicked, IDC_NEXT, &CCustomerInfoDlg::OnNext);
+    Bind(Notify::Clicked, IDC_BACK, &CCustomerInfoDlg::OnBack);
+    Bind(Notify::SelChange, IDC_COUNTRY, &CCustomerInfoDlg::OnCountrySelChange);
+    Bind(Notify::Destroy, 0, &CCustomerInfoDlg::OnDestroy);
+}
+
+BOOL CCustomerInfoDlg::OnInitDialog()
+{
+    m_strUnitedStates = LoadResourceString(IDS_UNITED_STATES);
+    m_strCanada = LoadResourceString(IDS_CANADA);
+    LoadFromAgent();
+    CDialog::OnInitDialog();
+    UpdateStateProvince(FALSE);
+    return TRUE;
+}
+
+void CCustomerInfoDlg::DoDataExchange(CDataExchange& dx)
+{
+    CDialog::DoDataExchange(dx);
+    DDX_Control(dx, IDC_PROVINCE, m_province);
+    DDX_Control(dx, IDC_STATE, m_state);
+    DDX_Control(dx, IDC_COUNTRY, m_country);
+    for (const Field& field : kFields) {
+        std::u16string& value = this->*field.value;
+        if (field.list)
+            DDX_CBString(dx, field.control, value);
+        else
+            DDX_Text(dx, field.control, value);
+        DDV_MaxChars(dx, value, field.maxChars);
+    }
+}
+
+BOOL CCustomerInfoDlg::IsStateCountry() const
+{
+    return m_strCountry == m_strUnitedStates || m_strCountry == m_strCanada;
+}
+
+void CCustomerInfoDlg::UpdateStateProvince(BOOL bClear)
+{
+    if (IsStateCountry()) {
+        m_province.EnableWindow(FALSE);
+        m_province.SetWindowText(u"");
+        m_strProvince.clear();
+        m_state.EnableWindow(TRUE);
+        if (bClear) {
+            m_state.SetCurSel(-1);
+            m_strState.clear();
+        }
+        return;
+    }
+    m_state.EnableWindow(FALSE);
+    m_state.SetCurSel(-1);
+    m_strState.clear();
+    m_province.EnableWindow(TRUE);
+    if (bClear) {
+        m_province.SetWindowText(u"");
+        m_strProvince.clear();
+    }
+}
+
+std::u16string& CCustomerInfoDlg::ValueOf(std::u16string_view property)
+{
+    const auto field = std::find_if(std::begin(kFields), std::end(kFields),
+                                    [property](const Field& f) { return f.property == property; });
+    return this->*field->value;
+}
+
+void CCustomerInfoDlg::SaveToAgent()
+{
+    UpdateData(TRUE);
+    TrimFields();
+    if (!g_pAgent)
+        return;
+    CPropertyBatch batch;
+    for (const char16_t* property : kCustomerOrder)
+        batch.Add(property, ValueOf(property));
+    g_pAgent->SetCustomer(batch.List());
+    g_pAgent->SaveCustomer();
+}
+
+void CCustomerInfoDlg::LoadFromAgent()
+{
+    if (g_pAgent) {
+        CPropertyBatch batch;
+        for (const char16_t* property : kCustomerOrder)
+            batch.Add(property);
+        g_pAgent->LoadCustomer();
+        g_pAgent->GetCustomer(batch.List());
+        UINT position = 0;
+        for (const char16_t* property : kCustomerOrder)
+            ValueOf(property) = batch.ValueAt(position++);
+    }
+    TrimFields();
+    if (m_strCountry.empty()) {
+        m_strCountry = m_strUnitedStates;
+        m_strState.clear();
+        m_strProvince.clear();
+    }
+}
+
+BOOL CCustomerInfoDlg::ValidateRequired()
+{
+    const std::u16string& region = IsStateCountry() ? m_strState : m_strProvince;
+    const std::u16string* required[] = {&region,     &m_strFirstName, &m_strLastName,
+                                        &m_strAddress1, &m_strCity,   &m_strPostalCode};
+    return std::none_of(std::begin(required), std::end(required), [](const auto* value) { return value->empty(); });
+}
+
+void CCustomerInfoDlg::TrimFields()
+{
+    for (const Field& field : kFields)
+        this->*field.value = TrimWhiteSpace(this->*field.value);
+}
+
+void CCustomerInfoDlg::OnCountrySelChange()
+{
+    const int selected = m_country.GetCurSel();
+    if (selected == CB_ERR)
+        return;
+    std::u16string country = m_country.GetLBText(selected);
+    if (country == m_strCountry)
+        return;
+    m_strCountry = std::move(country);
+    UpdateStateProvince(TRUE);
+}
+
+void CCustomerInfoDlg::OnNext()
+{
+    RunDataPageNext(*this, {[this] { SaveToAgent(); },
+                            [this] { return ValidateRequired(); },
+                            [this] { return RunContactPage(); },
+                            [this] { OnOK(); },
+                            [this] { OnCancel(); }});
+}
+
+int CCustomerInfoDlg::RunContactPage()
+{
+    CContactInfoDlg contact;
+    return contact.DoModal();
+}
+
+void CCustomerInfoDlg::OnBack()
+{
+    EndDialog(IDC_BACK);
+}
+
+void CCustomerInfoDlg::OnDestroy()
+{
+    SaveToAgent();
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/base/Types.h"
+#include "platform/ui/Controls.h"
+
+#include <array>
+#include <functional>
+#include <string>
+
+class CDataExchange;
+class CRegPropertyList;
+class IRavIrezo;
+
+// What differs between the applications' and the devices' check lists.
+struct SelectionKind {
+    // The properties each item is read with, in the order the agent receives them;
+    // "registered" among them.
+    std::array<const char16_t*, 4> properties;
+    LONG (IRavIrezo::*load)();
+    LONG (IRavIrezo::*count)();
+    LONG (IRavIrezo::*get)(CRegPropertyList*, LONG);
+    LONG (IRavIrezo::*set)(CRegPropertyList*, LONG);
+    LONG (IRavIrezo::*save)();
+    std::u16string (*entryText)(const CRegPropertyList& list);
+};
+
+// The check list of a selection page and its display-registered box. Each entry
+// stands for one item of the agent, with the item's agent index as item data, and
+// follows the item's "registered" value: "Yes" is checked and greyed (and left out
+// while the box is unchecked), "Pending" is checked, anything else unchecked.
+// Choices live only in the list until Store hands them to the agent.
+class CSelectionList {
+public:
+    explicit CSelectionList(const SelectionKind& kind) : m_kind(kind) {}
+
+    void Exchange(CDataExchange& dx, int nListId, int nDisplayRegisteredId);
+    void ShowRegistered(BOOL bShow);
+
+    // Empties the list and reads every item from the agent, handing each to addItem.
+    void Load(const std::function<void(CRegPropertyList* list, LONG index)>& addItem);
+    void AddItem(const CRegPropertyList* list, LONG index);
+    // Stores every enabled entry as "No", or "Pending" ("Yes" when final) when checked;
+    // when final, has the agent save them.
+    void Store(BOOL bFinal);
+    // Select All and Reset: disabled entries keep their state.
+    void CheckEnabled(int nCheck);
+
+    const CCheckListBox& List() const { return m_list; }
+
+private:
+    const SelectionKind& m_kind;
+    CCheckListBox m_list;
+    CButton m_btnDisplayRegistered;
+};
