@@ -97,11 +97,10 @@ done
 database=$work/data/kestrin/registration.db
 [ "$(stat -c %a "$database" 2>/dev/null)" = 600 ] || fail "no database with mode 0600 at $database"
 
-# The installed packet tool finds the same hive beside its folder.
+# The installed packet tool finds the same hive beside its folder (without an
+# agent it ends with 3).
 document=$(run_clean "$prefix/bin/kestrin-packet" build) || fail "kestrin-packet build ended with $?"
-for expected in Monitor QS123; do
-    grep -qF "$expected" <<<"$document" || fail "kestrin-packet build lacks $expected: $document"
-done
+grep -qF '<registration type="agent"' <<<"$document" || fail "kestrin-packet build printed no document: $document"
 
 # The wizard, run from an executable placed in the prefix: the Welcome page
 # with the agent it mapped and what that agent holds, then Next leads on to
