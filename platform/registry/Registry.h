@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/base/Types.h"
+#include "platform/base/WinError.h"
 
 #include <cstdint>
 
@@ -17,12 +18,6 @@ using HKEY = RegistryKey*;
 
 extern const HKEY HKEY_LOCAL_MACHINE;
 extern const HKEY HKEY_CLASSES_ROOT; // reads HKEY_LOCAL_MACHINE\SOFTWARE\Classes
-
-constexpr LONG ERROR_SUCCESS = 0;
-constexpr LONG ERROR_FILE_NOT_FOUND = 2;
-constexpr LONG ERROR_INVALID_HANDLE = 6;
-constexpr LONG ERROR_INVALID_PARAMETER = 87;
-constexpr LONG ERROR_MORE_DATA = 234;
 
 constexpr DWORD REG_NONE = 0;
 constexpr DWORD REG_SZ = 1;

@@ -3,6 +3,7 @@
 #include "packet/PacketDecoder.h"
 #include "packet/PacketEncoder.h"
 #include "platform/text/Text.h"
+#include "tools/packet/BuildCommand.h"
 #include "tools/packet/Utf8Reader.h"
 
 #include <cstdio>
@@ -27,10 +28,14 @@ constexpr char kUsage[] =
     "  decode   read a packet on standard input and print the document as UTF-8;\n"
     "           accepts the \"PACKET=\" prefix and percent-escapes (%5D, %2F, %3D)\n"
     "           as a browser may send them; a final line break is ignored\n"
+    "  build [--encode]\n"
+    "           print the document that the Internet route would send now, built\n"
+    "           from the registration agent that the registry names; with\n"
+    "           --encode, the form field \"PACKET=...\" that carries it\n"
     "  --help   show this text\n"
     "\n"
     "Exit status: 0 done, 1 wrong usage, 2 bad input (one line on standard error\n"
-    "saying what is wrong and at which byte offset of the input).\n";
+    "saying what is wrong and at which byte offset of the input), 3 no agent.\n";
 
 std::string ReadAll(std::istream& in)
 {
@@ -67,6 +72,11 @@ int Decode()
     return kExitOk;
 }
 
+int BuildDocument()
+{
+    return RunBuild(false, std::cout, std::cerr);
+}
+
 struct Command {
     std::string_view name;
     int (*run)();
@@ -75,6 +85,7 @@ struct Command {
 constexpr Command kCommands[] = {
     {"encode", Encode},
     {"decode", Decode},
+    {"build", BuildDocument},
 };
 
 } // namespace
@@ -87,6 +98,9 @@ int main(int argc, char** argv)
         std::cout << kUsage;
         return kExitOk;
     }
+    if (argc == 3 && command.empty() && std::string_view(argv[1]) == "build"
+        && std::string_view(argv[2]) == "--encode")
+        return RunBuild(true, std::cout, std::cerr);
     for (const Command& known : kCommands) {
         if (command == known.name)
             return known.run();

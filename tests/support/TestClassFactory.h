@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/com/Unknown.h"
+
+// The class factory of a test component: a static object whose
+// CreateInstance hands the request to a function of the component.
+class CTestClassFactory final : public IClassFactory {
+public:
+    using CreateFn = HRESULT (*)(REFIID riid, void** ppv);
+
+    explicit CTestClassFactory(CreateFn create) : m_create(create) {}
+
+    HRESULT QueryInterface(REFIID riid, void** ppv) override
+    {
+        *ppv = riid == IID_IClassFactory || riid == IID_IUnknown ? this : nullptr;
+        return *ppv != nullptr ? S_OK : E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return 2; }
+    ULONG Release() override { return 1; }
+    HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override
+    {
+        if (outer != nullptr)
+            return CLASS_E_NOAGGREGATION;
+        return m_create(riid, ppv);
+    }
+    HRESULT LockServer(BOOL) override { return S_OK; }
+
+    // The body of a component's DllGetClassObject that serves one class.
+    HRESULT Serve(REFCLSID served, REFCLSID rclsid, REFIID riid, void** ppv)
+    {
+        if (!(rclsid == served))
+            return CLASS_E_CLASSNOTAVAILABLE;
+        return QueryInterface(riid, ppv);
+    }
+
+private:
+    CreateFn m_create;
+};

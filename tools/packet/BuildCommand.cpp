@@ -1,0 +1,72 @@
+#include "tools/packet/BuildCommand.h"
+
+#include "data/IRavIrezo.h"
+#include "packet/RegXmlBuilder.h"
+#include "platform/com/Com.h"
+#include "platform/text/Text.h"
+
+#include <cstdio>
+#include <ostream>
+#include <string>
+
+namespace {
+
+constexpr int kExitOk = 0;
+constexpr int kExitCannotEncode = 2;
+
+std::string Hex(HRESULT hr)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(hr));
+    return text;
+}
+
+// The agent's data as the wizard's pages would have them: Load before Get.
+// What Load answers is the agent's own affair; callers do not read it.
+void LoadEverything(IRavIrezo& agent)
+{
+    agent.LoadCustomer();
+    agent.LoadApplications();
+    agent.LoadDevices();
+}
+
+int Build(bool encode, std::ostream& out, std::ostream& err)
+{
+    std::u16string text;
+    CRegXmlBuilder builder;
+    builder.GetDocument(text);
+    if (encode) {
+        if (const HRESULT encoded = builder.EncodePacket(text); FAILED(encoded)) {
+            err << "kestrin-packet: the document cannot be encoded (" << Hex(encoded) << ")\n";
+            return kExitCannotEncode;
+        }
+    }
+    out << (encode ? "PACKET=" : "") << ToUtf8(text) << '\n';
+    return kExitOk;
+}
+
+} // namespace
+
+int RunBuild(bool encode, std::ostream& out, std::ostream& err)
+{
+    if (FAILED(CoInitialize(nullptr))) {
+        err << "kestrin-packet: components cannot be used on this thread\n";
+        return kExitNoAgent;
+    }
+    IRavIrezo* agent = nullptr;
+    const HRESULT created = CoCreateInstance(CLSID_RavIrezo, nullptr, CLSCTX_INPROC_SERVER, IID_IRavIrezo,
+                                             reinterpret_cast<void**>(&agent));
+    int status = kExitNoAgent;
+    if (SUCCEEDED(created) && agent != nullptr) {
+        LoadEverything(*agent);
+        g_pAgent = agent;
+        status = Build(encode, out, err);
+        g_pAgent = nullptr;
+        agent->Release();
+    } else {
+        err << "kestrin-packet: the registration agent cannot be created (" << Hex(created)
+            << "); is its class registered in the registry?\n";
+    }
+    CoUninitialize();
+    return status;
+}
