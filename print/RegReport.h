@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/base/Types.h"
+#include "print/ReportLine.h"
+#include "transmit/TransmitMechanism.h"
+
+// The print route: composes the registration form from the agent's data on
+// every Send and prints it. Owns every item of its line list. The order of
+// the virtual operations is fixed.
+class CRegReport : public CTransmitMechanism {
+public:
+    CRegReport();
+    ~CRegReport() override;
+
+    CRegReport(const CRegReport&) = delete;
+    CRegReport& operator=(const CRegReport&) = delete;
+
+    // 1 printed, 2 print dialog cancelled (or a job already running),
+    // 3 cancelled from the cancel window, -1 a document that could not be
+    // printed, 0 no print dialog.
+    LONG Send() override;
+    // Non-zero when the print scheduler answers.
+    LONG IsAvailable() override;
+    virtual LONG PrintReport();
+    virtual void AddHeader();
+    virtual void AddCustomerSection();
+    virtual void AddApplicationSection();
+    virtual void AddDeviceSection();
+
+    const CReportLineList& Lines() const { return m_lineList; }
+
+    // True while a print job of any route object runs; a second one must not start.
+    static bool IsPrinting();
+
+private:
+    void Append(const std::u16string& text, LONG height, LONG underline, LONG columns);
+    void AppendBlank();
+    void AppendSpacer();
+    void AppendHeading(unsigned stringId);
+    void DeleteLines();
+
+    CReportLineList m_lineList;
+};
