@@ -1,0 +1,139 @@
+// Load client for kestrin-regserver (run by scripts/loadtest-regserver, not by
+// CTest): sends a fixed number of distinct registrations over keep-alive
+// connections, half by GET and half by POST, then checks in the database that
+// each accepted one was stored exactly once.
+#include "packet/PacketEncoder.h"
+
+#include <httplib.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kPath = "/prodreg/kestrinregresp.cfm";
+
+std::string Packet(int number)
+{
+    const std::string document =
+        "<?xml version=\"1.0\"?><registration type=\"agent\" version=\"1.0\"><customer>"
+        "<firstName>Load</firstName><lastName>load-" + std::to_string(number) + "</lastName>"
+        "<company><![CDATA[A&B]]></company><address1>1 Main Street</address1><city>Springfield</city>"
+        "<state>IL</state><country>UNITED STATES OF AMERICA</country><postalCode>62701</postalCode>"
+        "<eMail>load@example.com</eMail><mailList>Yes</mailList></customer>"
+        "<applicationList><application ID=\"Monitor\"><majorRev>5</majorRev><minorRev>1</minorRev><os>Linux</os>"
+        "<installDate>12/16/2026</installDate></application></applicationList>"
+        "<deviceList><device ID=\"SN-" + std::to_string(number) + "\"><make>Kestrin</make><model>K-100</model>"
+        "<purchaseDate>12/01/2026</purchaseDate></device></deviceList></registration>";
+    return "PACKET=" + EncodePacketBytes(document);
+}
+
+struct ThreadResult {
+    long ok = 0;
+    long refused = 0;
+    long failed = 0;
+    std::vector<double> latenciesMs;
+};
+
+void Send(int port, const std::vector<std::string>& packets, int first, int step, ThreadResult& result)
+{
+    httplib::Client client("127.0.0.1", port);
+    client.set_keep_alive(true);
+    client.set_tcp_nodelay(true);
+    for (std::size_t i = static_cast<std::size_t>(first); i < packets.size(); i += static_cast<std::size_t>(step)) {
+        const auto start = Clock::now();
+        const auto response = i % 2 == 0
+            ? client.Get(std::string(kPath) + "?" + packets[i])
+            : client.Post(kPath, packets[i], "application/x-www-form-urlencoded");
+        result.latenciesMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        if (!response)
+            ++result.failed;
+        else if (response->status == 200)
+            ++result.ok;
+        else
+            ++result.refused;
+    }
+}
+
+long long QueryNumber(sqlite3* db, const char* sql)
+{
+    sqlite3_stmt* statement = nullptr;
+    long long value = -1;
+    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW)
+        value = sqlite3_column_int64(statement, 0);
+    sqlite3_finalize(statement);
+    return value;
+}
+
+double Percentile(const std::vector<double>& sorted, double fraction)
+{
+    const auto index = static_cast<std::size_t>(fraction * static_cast<double>(sorted.size() - 1) + 0.5);
+    return sorted[std::min(index, sorted.size() - 1)];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 5) {
+        std::fprintf(stderr, "usage: regserver_load PORT DATABASE CONNECTIONS REQUESTS\n");
+        return 2;
+    }
+    signal(SIGPIPE, SIG_IGN);
+    const int port = std::atoi(argv[1]);
+    const char* database = argv[2];
+    const int connections = std::max(1, std::atoi(argv[3]));
+    const int requests = std::max(1, std::atoi(argv[4]));
+
+    std::vector<std::string> packets;
+    for (int i = 0; i < requests; ++i)
+        packets.push_back(Packet(i));
+
+    std::vector<ThreadResult> results(static_cast<std::size_t>(connections));
+    std::vector<std::thread> threads;
+    const auto start = Clock::now();
+    for (int t = 0; t < connections; ++t)
+        threads.emplace_back(Send, port, std::cref(packets), t, connections, std::ref(results[static_cast<std::size_t>(t)]));
+    for (std::thread& thread : threads)
+        thread.join();
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+
+    ThreadResult total;
+    for (const ThreadResult& result : results) {
+        total.ok += result.ok;
+        total.refused += result.refused;
+        total.failed += result.failed;
+        total.latenciesMs.insert(total.latenciesMs.end(), result.latenciesMs.begin(), result.latenciesMs.end());
+    }
+    std::sort(total.latenciesMs.begin(), total.latenciesMs.end());
+
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(database, &db, SQLITE_OPEN_READONLY, nullptr);
+    const long long rows = QueryNumber(db, "SELECT count(*) FROM registrations");
+    const long long distinct = QueryNumber(
+        db, "SELECT count(DISTINCT value) FROM customer_fields WHERE name = 'lastName' AND value LIKE 'load-%'");
+    const long long devices = QueryNumber(db, "SELECT count(*) FROM items WHERE kind = 'device'");
+    sqlite3_close(db);
+
+    std::printf("connections %d, requests %d: %ld accepted, %ld refused, %ld failed in %.2f s\n", connections,
+                requests, total.ok, total.refused, total.failed, seconds);
+    std::printf("  %.0f registrations/s; latency p50 %.2f ms, p99 %.2f ms, max %.2f ms\n",
+                static_cast<double>(total.ok) / seconds, Percentile(total.latenciesMs, 0.50),
+                Percentile(total.latenciesMs, 0.99), total.latenciesMs.back());
+    std::printf("  stored: %lld registrations, %lld distinct customers, %lld devices\n", rows, distinct, devices);
+
+    const bool exact = total.ok == requests && rows == requests && distinct == requests && devices == requests;
+    if (!exact)
+        std::printf("  MISMATCH: every request must be accepted and stored exactly once\n");
+    return exact ? 0 : 1;
+}

@@ -1,0 +1,380 @@
+#include "data/IRavIrezo.h"
+#include "packet/PacketEncoder.h"
+#include "packet/RegXmlBuilder.h"
+#include "tests/regserver/ServerProcess.h"
+#include "tests/support/RecordingAgent.h"
+
+#include <httplib.h>
+#include <sqlite3.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+constexpr const char* kPath = "/prodreg/kestrinregresp.cfm";
+
+using Rows = std::vector<std::vector<std::string>>;
+
+// Each character of the document below 256 is one byte, as the wizard narrows it.
+std::string Latin1(const std::u16string& text)
+{
+    std::string bytes;
+    for (char16_t ch : text)
+        bytes += static_cast<char>(ch);
+    return bytes;
+}
+
+// The document and packet the wizard makes from its agent's data.
+struct WizardPacket {
+    std::string document;
+    std::string packet;
+};
+
+WizardPacket BuildWizardPacket(CRecordingAgent& agent)
+{
+    g_pAgent = &agent;
+    CRegXmlBuilder builder;
+    std::u16string document;
+    builder.GetDocument(document);
+    std::u16string packet = document;
+    const HRESULT encoded = builder.EncodePacket(packet);
+    g_pAgent = nullptr;
+    EXPECT_EQ(encoded, S_OK);
+    return {Latin1(document), Latin1(packet)};
+}
+
+// A customer with accented letters, markup characters and a two-line comment,
+// two applications of which one is pending, and one pending device.
+void FillAgent(CRecordingAgent& agent, int deviceCount = 1)
+{
+    agent.customer = {{u"firstName", u"Zo\u00EB"}, {u"lastName", u"Sample"}, {u"company", u"A&B <Labs>"},
+                      {u"city", u"Z\u00FCrich"}, {u"comment", u"line one;\nline two"}, {u"mailList", u"Yes"}};
+    agent.applications = {
+        {{u"ID", u"Monitor"}, {u"majorRev", u"5"}, {u"minorRev", u"1"}, {u"os", u"Linux"},
+         {u"installDate", u"12/16/2026"}, {u"registered", u"Pending"}},
+        {{u"ID", u"Old"}, {u"majorRev", u"1"}, {u"registered", u"Yes"}}};
+    for (int i = 0; i < deviceCount; ++i) {
+        agent.devices.push_back({{u"ID", u"SN" + std::u16string(1, static_cast<char16_t>(u'0' + i % 10)) +
+                                             u"-" + std::u16string(static_cast<std::size_t>(i / 10 + 1), u'x')},
+                                 {u"make", u"Kestrin"}, {u"model", u"K-100"}, {u"purchaseDate", u"12/01/2026"},
+                                 {u"registered", u"Pending"}});
+    }
+}
+
+std::string PercentEncode(const std::string& text)
+{
+    std::string out;
+    for (char ch : text) {
+        if (std::isalnum(static_cast<unsigned char>(ch)))
+            out += ch;
+        else {
+            char escape[4];
+            std::snprintf(escape, sizeof escape, "%%%02X", static_cast<unsigned char>(ch));
+            out += escape;
+        }
+    }
+    return out;
+}
+
+class RegServerTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        // A request the server refuses half-way must fail the write, not end the test run.
+        signal(SIGPIPE, SIG_IGN);
+        std::string pattern = (std::filesystem::temp_directory_path() / "regserver-test-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        m_dir = pattern;
+        m_server = std::make_unique<CServerProcess>(Database());
+        ASSERT_NE(m_server->port(), 0) << "the server did not start";
+        m_client = std::make_unique<httplib::Client>("127.0.0.1", m_server->port());
+    }
+
+    void TearDown() override
+    {
+        m_client.reset();
+        if (m_server) {
+            const int status = m_server->Stop();
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+            EXPECT_NE(m_server->output().find("stopped"), std::string::npos) << m_server->output();
+        }
+        if (!m_dir.empty())
+            std::filesystem::remove_all(m_dir);
+    }
+
+    std::string Database() const { return m_dir + "/registrations.db"; }
+
+    Rows Query(const std::string& sql) const
+    {
+        Rows rows;
+        sqlite3* db = nullptr;
+        EXPECT_EQ(sqlite3_open_v2(Database().c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt* statement = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            std::vector<std::string> row;
+            for (int column = 0; column < sqlite3_column_count(statement); ++column) {
+                const auto* data = static_cast<const char*>(sqlite3_column_blob(statement, column));
+                row.emplace_back(data ? data : "", static_cast<std::size_t>(sqlite3_column_bytes(statement, column)));
+            }
+            rows.push_back(std::move(row));
+        }
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+        return rows;
+    }
+
+    std::string StoredCounts() const
+    {
+        return Query("SELECT (SELECT count(*) FROM registrations) || '/' || (SELECT count(*) FROM customer_fields)"
+                     " || '/' || (SELECT count(*) FROM items) || '/' || (SELECT count(*) FROM item_fields)")
+            .at(0)
+            .at(0);
+    }
+
+    // What the wizard's packet of FillAgent must leave in the database, for registration id.
+    void ExpectStored(long long id, const WizardPacket& sent) const
+    {
+        const std::string where = " WHERE registration_id = " + std::to_string(id);
+        EXPECT_EQ(Query("SELECT document FROM registrations WHERE id = " + std::to_string(id)),
+                  Rows{{sent.document}});
+        EXPECT_EQ(Query("SELECT name, value FROM customer_fields" + where + " ORDER BY position"),
+                  (Rows{{"firstName", "Zo\xC3\xAB"}, {"lastName", "Sample"}, {"company", "A&B <Labs>"},
+                        {"city", "Z\xC3\xBCrich"}, {"comment", "line one;\nline two"}, {"mailList", "Yes"}}));
+        EXPECT_EQ(Query("SELECT kind, id FROM items" + where + " AND position = 0 ORDER BY kind"),
+                  (Rows{{"application", "Monitor"}, {"device", "SN0-x"}}));
+        EXPECT_EQ(Query("SELECT f.name, f.value FROM item_fields f JOIN items i ON f.item_row = i.row" + where +
+                        " AND i.kind = 'application' ORDER BY f.position"),
+                  (Rows{{"majorRev", "5"}, {"minorRev", "1"}, {"os", "Linux"}, {"installDate", "12/16/2026"}}));
+        EXPECT_EQ(Query("SELECT f.name, f.value FROM item_fields f JOIN items i ON f.item_row = i.row" + where +
+                        " AND i.kind = 'device' AND i.position = 0 ORDER BY f.position"),
+                  (Rows{{"make", "Kestrin"}, {"model", "K-100"}, {"purchaseDate", "12/01/2026"}}));
+    }
+
+    std::string m_dir;
+    std::unique_ptr<CServerProcess> m_server;
+    std::unique_ptr<httplib::Client> m_client;
+};
+
+TEST_F(RegServerTest, GetOfTheWizardsPacketStoresTheDocumentsValues)
+{
+    CRecordingAgent agent;
+    FillAgent(agent);
+    const WizardPacket sent = BuildWizardPacket(agent);
+    ASSERT_NE(sent.packet.find(']'), std::string::npos) << "the packet should exercise value 62";
+
+    const auto response = m_client->Get(std::string(kPath) + "?PACKET=" + sent.packet);
+    ASSERT_TRUE(response);
+    EXPECT_EQ(response->status, 200) << response->body;
+    EXPECT_EQ(response->get_header_value("Content-Type"), "text/html; charset=utf-8");
+    EXPECT_NE(response->body.find("Thank you, Zo\xC3\xAB Sample."), std::string::npos) << response->body;
+    EXPECT_NE(Query("SELECT received FROM registrations").at(0).at(0).find('T'), std::string::npos);
+    EXPECT_EQ(StoredCounts(), "1/6/2/7");
+    ExpectStored(1, sent);
+}
+
+TEST_F(RegServerTest, PostStoresTheSameWhateverTheBodysForm)
+{
+    CRecordingAgent agent;
+    FillAgent(agent);
+    const WizardPacket sent = BuildWizardPacket(agent);
+    CRecordingAgent manyDevices;
+    FillAgent(manyDevices, 200);
+    const WizardPacket large = BuildWizardPacket(manyDevices);
+    ASSERT_GT(large.packet.size(), 20000u);
+
+    struct Body {
+        const char* what;
+        std::string body;
+        const char* contentType;
+    };
+    const std::vector<Body> bodies = {
+        {"raw, as browser automation posts it", "PACKET=" + sent.packet, "application/x-www-form-urlencoded"},
+        {"percent-encoded, as an HTML form posts it", "PACKET=" + PercentEncode(sent.packet) + "&submit=Send",
+         "application/x-www-form-urlencoded"},
+        {"without a form content type", "PACKET=" + sent.packet, "text/plain"},
+        {"larger than a form the HTTP library would parse itself", "PACKET=" + large.packet,
+         "application/x-www-form-urlencoded"},
+    };
+    for (const Body& body : bodies) {
+        SCOPED_TRACE(body.what);
+        const auto response = m_client->Post(kPath, body.body, body.contentType);
+        ASSERT_TRUE(response);
+        EXPECT_EQ(response->status, 200) << response->body;
+    }
+    EXPECT_EQ(Query("SELECT count(*) FROM registrations"), Rows{{"4"}});
+    for (long long id = 1; id <= 3; ++id) {
+        SCOPED_TRACE(id);
+        ExpectStored(id, sent);
+    }
+    ExpectStored(4, large);
+    EXPECT_EQ(Query("SELECT count(*) FROM items WHERE registration_id = 4 AND kind = 'device'"), Rows{{"200"}});
+}
+
+struct BadRequest {
+    const char* what;
+    const char* method;
+    std::string target; // path and query
+    std::string body;
+    int status;
+    const char* message;
+};
+
+std::string PacketOf(const std::string& document)
+{
+    return "PACKET=" + EncodePacketBytes(document);
+}
+
+const std::string kRoot = "<?xml version=\"1.0\"?><registration type=\"agent\" version=\"1.0\">";
+const std::string kSections = "<customer></customer><applicationList></applicationList><deviceList></deviceList>";
+const std::string kQuery = std::string(kPath) + "?";
+
+std::vector<BadRequest> BadRequests()
+{
+    return {
+        {"character outside the alphabet", "GET", kQuery + "PACKET=Pj4+", "", 400, "not in the packet alphabet"},
+        {"length not a multiple of 4", "GET", kQuery + "PACKET=Pj4", "", 400, "not a multiple of 4"},
+        {"padding in the middle", "POST", kPath, "PACKET=YQ==YWJj", 400, "padding"},
+        {"malformed percent escape", "GET", kQuery + "PACKET=YQ%3", "", 400, "malformed percent escape"},
+        {"malformed XML", "POST", kPath, PacketOf(kRoot + "<customer></registration>"), 400,
+         "Bad registration document: mismatched tag"},
+        {"wrong root", "GET", kQuery + PacketOf("<?xml version=\"1.0\"?><order type=\"agent\" version=\"1.0\">" +
+                                                kSections + "</order>"),
+         "", 400, "the root element is <order>"},
+        {"wrong type", "GET", kQuery + PacketOf("<registration type=\"user\" version=\"1.0\">" + kSections +
+                                                "</registration>"),
+         "", 400, "not \"agent\""},
+        {"missing section", "POST", kPath, PacketOf(kRoot + "<customer></customer></registration>"), 400,
+         "has no <applicationList>"},
+        {"no packet field", "GET", kQuery + "packet=YWJj", "", 400, "no PACKET field"},
+        {"two packet fields", "POST", kPath, PacketOf(kRoot + kSections + "</registration>") + "&PACKET=YWJj", 400,
+         "more than one PACKET field"},
+        {"body over 1 MiB", "POST", kPath, "PACKET=" + std::string(1024 * 1024 - 6, 'A'), 413, "limit is 1 MiB"},
+        {"body of 1 MiB is read, and refused for its content", "POST", kPath,
+         "PACKET=" + std::string(1024 * 1024 - 7, 'A'), 400, "not a multiple of 4"},
+        {"another path", "GET", "/prodreg/other.cfm?PACKET=YWJj", "", 404, "Not found"},
+        {"the dot of the path is literal", "GET", "/prodreg/kestrinregrespXcfm?PACKET=YWJj", "", 404, "Not found"},
+        {"no files are served", "GET", "/etc/passwd", "", 404, "Not found"},
+    };
+}
+
+TEST_F(RegServerTest, BadRequestsGetTheirStatusAndStoreNothing)
+{
+    for (const BadRequest& request : BadRequests()) {
+        SCOPED_TRACE(request.what);
+        httplib::Client client("127.0.0.1", m_server->port());
+        const auto response = std::string(request.method) == "GET"
+                                  ? client.Get(request.target)
+                                  : client.Post(request.target, request.body, "application/x-www-form-urlencoded");
+        ASSERT_TRUE(response);
+        EXPECT_EQ(response->status, request.status);
+        EXPECT_EQ(response->get_header_value("Content-Type"), "text/plain; charset=utf-8");
+        EXPECT_NE(response->body.find(request.message), std::string::npos) << response->body;
+    }
+    EXPECT_EQ(StoredCounts(), "0/0/0/0");
+}
+
+TEST_F(RegServerTest, ChunkedBodyOverTheLimitIsRefused)
+{
+    const std::string chunk(64 * 1024, 'A');
+    std::size_t sent = 0;
+    const auto response = m_client->Post(
+        kPath,
+        [&](std::size_t, httplib::DataSink& sink) {
+            if (sent > 1024 * 1024)
+                sink.done();
+            else
+                sink.write(chunk.data(), chunk.size());
+            sent += chunk.size();
+            return true;
+        },
+        "application/x-www-form-urlencoded");
+    ASSERT_TRUE(response);
+    EXPECT_EQ(response->status, 413);
+    EXPECT_EQ(StoredCounts(), "0/0/0/0");
+}
+
+TEST_F(RegServerTest, AFailedStoreLeavesNoPartOfTheRegistration)
+{
+    // The device fields go in last, after the registration, customer and item rows.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(Database().c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, "CREATE TRIGGER full BEFORE INSERT ON item_fields WHEN NEW.name = 'purchaseDate' "
+                               "BEGIN SELECT RAISE(ABORT, 'disk full'); END",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+
+    CRecordingAgent agent;
+    FillAgent(agent);
+    const auto response = m_client->Post(kPath, "PACKET=" + BuildWizardPacket(agent).packet,
+                                         "application/x-www-form-urlencoded");
+    ASSERT_TRUE(response);
+    EXPECT_EQ(response->status, 500);
+    EXPECT_NE(response->body.find("could not be stored"), std::string::npos) << response->body;
+    EXPECT_EQ(StoredCounts(), "0/0/0/0");
+
+    // The failure is over with its request.
+    const auto next = m_client->Post(kPath, PacketOf(kRoot + kSections + "</registration>"),
+                                     "application/x-www-form-urlencoded");
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->status, 200) << next->body;
+    EXPECT_EQ(StoredCounts(), "1/0/0/0");
+}
+
+TEST_F(RegServerTest, ThankYouPageEscapesHostileValues)
+{
+    const std::string hostile = "<script>alert(\"x\")</script>";
+    const std::string document = kRoot + "<customer><firstName><![CDATA[" + hostile +
+                                 "]]></firstName></customer><applicationList></applicationList><deviceList>"
+                                 "<device ID=\"&lt;img src=x onerror=alert(1)&gt;\"><model>'&amp;'</model></device>"
+                                 "</deviceList></registration>";
+    const auto response = m_client->Post(kPath, PacketOf(document), "application/x-www-form-urlencoded");
+    ASSERT_TRUE(response);
+    EXPECT_EQ(response->status, 200) << response->body;
+    EXPECT_EQ(response->body.find("<script>"), std::string::npos) << response->body;
+    EXPECT_EQ(response->body.find("<img"), std::string::npos) << response->body;
+    EXPECT_NE(response->body.find("&lt;script&gt;alert(&quot;x&quot;)&lt;/script&gt;"), std::string::npos);
+    EXPECT_NE(response->body.find("&lt;img src=x onerror=alert(1)&gt;; model: &#39;&amp;&#39;"), std::string::npos);
+    // Stored as sent: escaping belongs to the page, not to the data.
+    EXPECT_EQ(Query("SELECT value FROM customer_fields"), Rows{{hostile}});
+    EXPECT_EQ(Query("SELECT id FROM items"), Rows{{"<img src=x onerror=alert(1)>"}});
+}
+
+TEST_F(RegServerTest, ListPrintsTheStoredRegistrations)
+{
+    CRecordingAgent agent;
+    FillAgent(agent);
+    const auto response = m_client->Get(std::string(kPath) + "?PACKET=" + BuildWizardPacket(agent).packet);
+    ASSERT_TRUE(response);
+    ASSERT_EQ(response->status, 200);
+
+    const ToolRun run = RunRegServer({"list", "--db", Database()});
+    EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0);
+    EXPECT_EQ(run.output.rfind("registration 1, received ", 0), 0u) << run.output;
+    for (const char* line : {"\n  customer\n    firstName: Zo\xC3\xAB\n", "    comment: line one;\\nline two\n",
+                             "\n  application Monitor\n    majorRev: 5\n", "\n  device SN0-x\n    make: Kestrin\n"})
+        EXPECT_NE(run.output.find(line), std::string::npos) << line << " in\n" << run.output;
+}
+
+TEST_F(RegServerTest, ASecondServerCannotShareThePort)
+{
+    const ToolRun second = RunRegServer(
+        {"--listen", "127.0.0.1:" + std::to_string(m_server->port()), "--db", m_dir + "/second.db"});
+    EXPECT_TRUE(WIFEXITED(second.status) && WEXITSTATUS(second.status) == 1) << second.output;
+}
+
+TEST(RegServerTool, ListOfAMissingDatabaseFailsAndCreatesNothing)
+{
+    const std::string missing = (std::filesystem::temp_directory_path() / "regserver-test-missing.db").string();
+    std::filesystem::remove(missing);
+    const ToolRun run = RunRegServer({"list", "--db", missing});
+    EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 1);
+    EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+} // namespace

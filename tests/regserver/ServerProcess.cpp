@@ -1,0 +1,109 @@
+#include "tests/regserver/ServerProcess.h"
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+// Starts the server binary with stdout to a pipe; returns the read end.
+pid_t Spawn(const std::vector<std::string>& args, int& readEnd)
+{
+    int fds[2];
+    if (pipe(fds) != 0)
+        return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_addclose(&actions, fds[1]);
+
+    std::vector<std::string> all{KESTRIN_REGSERVER};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& arg : all)
+        argv.push_back(arg.data());
+    argv.push_back(nullptr);
+
+    pid_t pid = -1;
+    if (posix_spawn(&pid, KESTRIN_REGSERVER, &actions, nullptr, argv.data(), environ) != 0)
+        pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (pid < 0)
+        close(fds[0]);
+    readEnd = pid < 0 ? -1 : fds[0];
+    return pid;
+}
+
+// Reads up to and including the next line break, or to the end of the output.
+std::string ReadLine(int fd)
+{
+    std::string line;
+    char ch = 0;
+    while (read(fd, &ch, 1) == 1) {
+        line += ch;
+        if (ch == '\n')
+            break;
+    }
+    return line;
+}
+
+std::string ReadAll(int fd)
+{
+    std::string text;
+    char buffer[4096];
+    ssize_t count = 0;
+    while ((count = read(fd, buffer, sizeof buffer)) > 0)
+        text.append(buffer, static_cast<std::size_t>(count));
+    return text;
+}
+
+} // namespace
+
+CServerProcess::CServerProcess(const std::string& database)
+{
+    m_pid = Spawn({"--listen", "127.0.0.1:0", "--db", database}, m_stdout);
+    if (m_pid < 0)
+        return;
+    const std::string line = ReadLine(m_stdout);
+    const std::string prefix = "kestrin-regserver: listening on 127.0.0.1:";
+    if (line.rfind(prefix, 0) == 0)
+        m_port = std::stoi(line.substr(prefix.size()));
+}
+
+CServerProcess::~CServerProcess()
+{
+    Stop();
+}
+
+int CServerProcess::Stop()
+{
+    if (m_pid < 0)
+        return -1;
+    kill(m_pid, SIGTERM);
+    m_output = ReadAll(m_stdout);
+    close(m_stdout);
+    int status = -1;
+    waitpid(m_pid, &status, 0);
+    m_pid = -1;
+    return status;
+}
+
+ToolRun RunRegServer(const std::vector<std::string>& args)
+{
+    ToolRun run;
+    int out = -1;
+    const pid_t pid = Spawn(args, out);
+    if (pid < 0)
+        return run;
+    run.output = ReadAll(out);
+    close(out);
+    waitpid(pid, &run.status, 0);
+    return run;
+}

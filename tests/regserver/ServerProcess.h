@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <sys/types.h>
+
+// The real kestrin-regserver, started on a free loopback port for one test.
+class CServerProcess {
+public:
+    // Starts the server on 127.0.0.1 port 0 with the database and waits for
+    // the line that names its port. port() is 0 when it did not start.
+    explicit CServerProcess(const std::string& database);
+    ~CServerProcess();
+    CServerProcess(const CServerProcess&) = delete;
+    CServerProcess& operator=(const CServerProcess&) = delete;
+
+    int port() const { return m_port; }
+    // SIGTERM, then waits; the wait status.
+    int Stop();
+    // What the server wrote on standard output after its first line, up to its end.
+    const std::string& output() const { return m_output; }
+
+private:
+    pid_t m_pid = -1;
+    int m_stdout = -1;
+    int m_port = 0;
+    std::string m_output;
+};
+
+// Runs kestrin-regserver with the arguments to its end; its standard output and exit status.
+struct ToolRun {
+    int status = -1;
+    std::string output;
+};
+ToolRun RunRegServer(const std::vector<std::string>& args);

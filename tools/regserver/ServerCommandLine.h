@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct ServerCommandLine {
+    enum class Mode { Serve, List, Help };
+    Mode mode = Mode::Serve;
+    std::string host = "127.0.0.1";
+    int port = 8080;
+    std::string database;
+    std::string error; // set when the arguments cannot be used
+};
+
+inline constexpr const char* kServerUsage =
+    "usage: kestrin-regserver [--listen HOST:PORT] --db PATH\n"
+    "       kestrin-regserver list --db PATH\n"
+    "Serves registrations at /prodreg/kestrinregresp.cfm (default 127.0.0.1:8080; port 0 picks a free one),\n"
+    "or lists the stored ones.\n";
+
+// args without the program name. "--opt VALUE" and "--opt=VALUE" both work.
+ServerCommandLine ParseServerCommandLine(const std::vector<std::string>& args);

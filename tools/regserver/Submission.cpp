@@ -1,0 +1,45 @@
+#include "tools/regserver/Submission.h"
+
+#include "packet/PacketDecoder.h"
+#include "tools/regserver/FormField.h"
+#include "tools/regserver/RegistrationDocument.h"
+#include "tools/regserver/RegistrationStore.h"
+#include "tools/regserver/ThankYouPage.h"
+
+#include <iostream>
+
+namespace {
+
+constexpr std::string_view kPlainText = "text/plain; charset=utf-8";
+
+SubmissionReply Plain(int status, std::string message)
+{
+    return {status, std::string(kPlainText), std::move(message) + "\n"};
+}
+
+} // namespace
+
+SubmissionReply AcceptSubmission(std::string_view form, std::string_view received, CRegistrationStore& store)
+{
+    const FormFieldResult field = FindFormField(form, "PACKET");
+    if (field.status == FormFieldResult::Status::Missing)
+        return Plain(400, "Bad request: no PACKET field.");
+    if (field.status == FormFieldResult::Status::Repeated)
+        return Plain(400, "Bad request: more than one PACKET field.");
+
+    const PacketDecodeResult packet = DecodePacket(field.value);
+    if (!packet.ok)
+        return Plain(400, "Bad packet: " + packet.error + " (at character " + std::to_string(packet.offset) + ").");
+
+    const DocumentParseResult document = ParseRegistrationDocument(packet.bytes);
+    if (!document.ok)
+        return Plain(400, "Bad registration document: " + document.error + ".");
+
+    std::string error;
+    const long long number = store.Store(document.registration, packet.bytes, received, error);
+    if (number == 0) {
+        std::cerr << "kestrin-regserver: cannot store a registration: " << error << std::endl;
+        return Plain(500, "The registration could not be stored. Please try again later.");
+    }
+    return {200, "text/html; charset=utf-8", RenderThankYouPage(document.registration, number)};
+}
