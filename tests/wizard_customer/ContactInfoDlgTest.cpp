@@ -107,7 +107,9 @@ TEST_F(ContactInfoTest, NextStoresTheNewsletterChoiceAsYesOrNo)
 
 TEST_F(ContactInfoTest, TelephoneIsTheOneRequiredValue)
 {
+    static constexpr unsigned kApplicationPage = 130;
     AcknowledgeMessages();
+    script.steps[kApplicationPage] = [](CDialog& next) { CButton(next.GetDlgItem(kBack)).Click(); };
     script.steps[kContactPage] = [this](CDialog& page) {
         page.SetDlgItemText(kPhone, u"   ");
         page.SetDlgItemText(kEMail, u"ann@example.com");
@@ -121,8 +123,8 @@ TEST_F(ContactInfoTest, TelephoneIsTheOneRequiredValue)
         page.SetDlgItemText(kEMail, u"");
         page.SetDlgItemText(kPhone, u"555-0100");
         CButton(page.GetDlgItem(kNext)).Click();
-        EXPECT_EQ(messages.size(), 2u);
-        EXPECT_NE(messages.back(), kRequiredFieldsText);
+        EXPECT_EQ(messages.size(), 1u);
+        EXPECT_EQ(script.entered[kApplicationPage], 1);
         RegisterLater(page);
     };
     RunContactPage();

@@ -18,11 +18,6 @@ void Click(CDialog& dialog, int id)
     CButton(dialog.GetDlgItem(id)).Click();
 }
 
-bool IsNotBuiltYetNotice(const std::u16string& text)
-{
-    return text.starts_with(u"Not built yet");
-}
-
 TEST_F(PageChainTest, WelcomeNextOpensTheCustomerPageAndBackReturns)
 {
     agent.customer = CompleteCustomer();
@@ -115,21 +110,22 @@ TEST_F(PageChainTest, RegisterLaterOnContactClosesBothPagesStoringEach)
     EXPECT_EQ(Stored(u"phone"), u"555-0100");
 }
 
-TEST_F(PageChainTest, ContactNextOpensTheNoticeUntilTheApplicationPageExists)
+TEST_F(PageChainTest, ContactNextOpensTheApplicationPageAndRegisterLaterClosesBoth)
 {
+    constexpr unsigned kApplicationPage = 130;
     agent.customer = CompleteCustomer();
     AcknowledgeMessages();
+    script.steps[kApplicationPage] = [](CDialog& page) { Click(page, kRegisterLater); };
     script.steps[kContactPage] = [](CDialog& contact) {
         contact.SetDlgItemText(kPhone, u"555-0100");
         Click(contact, kNext);
-        EXPECT_TRUE(contact.IsWindowVisible());
-        Click(contact, kRegisterLater);
     };
     script.steps[kCustomerPage] = [](CDialog& page) { Click(page, kNext); };
     CCustomerInfoDlg page;
     EXPECT_EQ(page.DoModal(), IDCANCEL);
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_TRUE(IsNotBuiltYetNotice(messages[0]));
+    EXPECT_EQ(script.entered[kApplicationPage], 1);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(Stored(u"phone"), u"555-0100");
 }
 
 // Writes both pages, filled in, as <template id>.png for a person to look at.
