@@ -11,6 +11,7 @@
 #include "platform/ui/UserInput.h"
 #include "print/PrintCancelDlg.h"
 #include "res/Resource.h"
+#include "res/StringTable.h"
 #include "wizard/MessageDlg.h"
 #include "wizard/ThankYouDlg.h"
 
@@ -130,6 +131,18 @@ void OnCompletionPage(CDialog& page)
         Click(page, IDCANCEL);
 }
 
+// The dialogs a normal run does not reach: the failure message and the print
+// job's cancel window.
+void PictureTheOtherDialogs()
+{
+    CMessageDlg failure;
+    failure.DoModal();
+    int abortFlag = 0;
+    CPrintCancelDlg cancelWindow;
+    if (CDialog* window = cancelWindow.Create(&abortFlag, nullptr))
+        Picture(*window, "09-print-cancel");
+}
+
 void Act(CDialog& dialog, unsigned id)
 {
     ++g_runs[id];
@@ -137,8 +150,10 @@ void Act(CDialog& dialog, unsigned id)
     switch (id) {
     case IDD_WELCOME:
         Picture(dialog, "01-welcome");
-        if (!g_folder.empty())
+        if (!g_folder.empty()) {
             ui::ChooseWindowMenuItem(dialog, u"&About KestrinRegMain...");
+            PictureTheOtherDialogs();
+        }
         Next(dialog, id);
         return;
     case IDD_ABOUTBOX:
@@ -175,7 +190,9 @@ void Act(CDialog& dialog, unsigned id)
         Click(dialog, IDOK);
         return;
     case IDD_MESSAGE:
-        Picture(dialog, g_runs[id] == 1 ? "03-customer-required-message" : "11-message");
+        Picture(dialog, dialog.GetDlgItemText(IDC_MESSAGE_TEXT) == LoadResourceString(IDS_REQUIRED_FIELDS_BLANK)
+                            ? "03-customer-required-message"
+                            : "11-message");
         Click(dialog, IDOK);
         return;
     default:
@@ -191,23 +208,6 @@ void PickFirstPrinter(CPrintDialogDriver& dialog)
         return;
     }
     dialog.Ok();
-}
-
-// The dialogs a normal run does not reach: the failure message and the print
-// job's cancel window.
-void PictureTheOtherDialogs()
-{
-    SetModalTestHook([](CDialog& dialog, unsigned) {
-        Picture(dialog, "11-message");
-        dialog.EndDialog(IDOK);
-    });
-    CMessageDlg failure;
-    failure.DoModal();
-    SetModalTestHook({});
-    int abortFlag = 0;
-    CPrintCancelDlg cancelWindow;
-    if (CDialog* window = cancelWindow.Create(&abortFlag, nullptr))
-        Picture(*window, "09-print-cancel");
 }
 
 }  // namespace
@@ -232,7 +232,5 @@ int main(int argc, char** argv)
     const int status = app.Run(1, noArguments);
     SetModalTestHook({});
     SetPrintDialogTestHook({});
-    if (!g_folder.empty())
-        PictureTheOtherDialogs();
     return status;
 }
