@@ -10,9 +10,6 @@ inline constexpr DWORD PD_NOSELECTION = 0x0004;
 inline constexpr DWORD PD_NOPAGENUMS = 0x0008;
 inline constexpr DWORD PD_RETURNDC = 0x0100;
 
-// The id under which the print dialog meets the print-dialog test hook.
-inline constexpr unsigned IDD_PRINT_DIALOG = 1538;
-
 // The system's print dialog: a printer or a PDF file, and the number of
 // copies. The printer objects (which contact the print scheduler) exist only
 // while the dialog runs and in the device context it returns.

@@ -69,7 +69,7 @@ BOOL CDialog::CreateWindowFromTemplate(CDialog* pParent)
     return TRUE;
 }
 
-void CDialog::InitialiseWindow()
+void CDialog::InitialiseWindow(bool show)
 {
     ui::detail::DialogWindow* window = m_window.get();
     if (m_template.style & DS_CENTER)
@@ -77,7 +77,8 @@ void CDialog::InitialiseWindow()
     const BOOL focusFirst = OnInitDialog();
     if (!m_window || m_ending)
         return;
-    window->show();
+    if (show)
+        window->show();
     if (focusFirst)
         window->FocusFirstControl();
 }
@@ -94,7 +95,7 @@ int CDialog::DoModal()
     if (!CreateWindowFromTemplate(nullptr))
         return -1;
     m_window->setWindowModality(Qt::ApplicationModal);
-    InitialiseWindow();
+    InitialiseWindow(true);
     if (m_window && !m_ending) {
         QEventLoop loop;
         m_window->SetLoop(&loop);
@@ -142,9 +143,7 @@ BOOL CDialog::Create(CDialog* pParent)
 {
     if (!CreateWindowFromTemplate(pParent))
         return FALSE;
-    InitialiseWindow();
-    if (m_window && !(m_template.style & DS_VISIBLE))
-        m_window->hide();
+    InitialiseWindow((m_template.style & DS_VISIBLE) != 0);
     return m_window ? TRUE : FALSE;
 }
 

@@ -126,7 +126,7 @@ private:
     };
 
     BOOL CreateWindowFromTemplate(CDialog* pParent);
-    void InitialiseWindow();
+    void InitialiseWindow(bool show);
     void DestroyWindowNow();
     BOOL DispatchBinding(Notify notify, int nId);
     void DispatchCommand(int nId);

@@ -12,6 +12,7 @@
 #include <QValidator>
 
 #include <cmath>
+#include <optional>
 
 namespace ui::detail {
 
@@ -31,16 +32,26 @@ private:
     const LimitedLineEdit& m_edit;
 };
 
-bool IsTyping(const QKeyEvent* event)
-{
-    const QString text = event->text();
-    return !text.isEmpty() && text.at(0).isPrint();
-}
-
 QString ClipboardText()
 {
     const QClipboard* clipboard = QGuiApplication::clipboard();
     return clipboard ? clipboard->text() : QString();
+}
+
+// What a key press inserts: the clipboard for Paste, the typed text; nothing for
+// the other keys, which edit as the toolkit has them.
+std::optional<QString> InsertionOf(const QKeyEvent* event, bool singleLine)
+{
+    if (event->matches(QKeySequence::Paste)) {
+        QString text = ClipboardText();
+        if (singleLine)
+            text.replace(u'\n', u' ');
+        return text;
+    }
+    const QString text = event->text();
+    if (!text.isEmpty() && text.at(0).isPrint())
+        return text;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -71,19 +82,13 @@ bool LimitedLineEdit::InsertByUser(const QString& text)
 
 void LimitedLineEdit::keyPressEvent(QKeyEvent* event)
 {
-    if (event->matches(QKeySequence::Paste)) {
-        QString text = ClipboardText();
-        text.replace(u'\n', u' ');
-        InsertByUser(text);
-        event->accept();
+    const std::optional<QString> insertion = InsertionOf(event, true);
+    if (!insertion) {
+        QLineEdit::keyPressEvent(event);
         return;
     }
-    if (IsTyping(event)) {
-        InsertByUser(event->text());
-        event->accept();
-        return;
-    }
-    QLineEdit::keyPressEvent(event);
+    InsertByUser(*insertion);
+    event->accept();
 }
 
 WrappingTextEdit::WrappingTextEdit(QWidget* parent, bool wantReturn)
@@ -168,17 +173,13 @@ void WrappingTextEdit::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    if (event->matches(QKeySequence::Paste)) {
-        InsertByUser(ClipboardText());
-        event->accept();
+    const std::optional<QString> insertion = InsertionOf(event, false);
+    if (!insertion) {
+        QPlainTextEdit::keyPressEvent(event);
         return;
     }
-    if (IsTyping(event)) {
-        InsertByUser(event->text());
-        event->accept();
-        return;
-    }
-    QPlainTextEdit::keyPressEvent(event);
+    InsertByUser(*insertion);
+    event->accept();
 }
 
 void WrappingTextEdit::insertFromMimeData(const QMimeData* source)

@@ -1,5 +1,7 @@
 #include "TestServer.h"
 
+#include "tests/support/TestClassFactory.h"
+
 namespace {
 
 class Thing final : public ITestThing {
@@ -29,35 +31,11 @@ private:
     ULONG m_refs = 0;
 };
 
-class Factory final : public IClassFactory {
-public:
-    HRESULT QueryInterface(REFIID riid, void** ppv) override
-    {
-        *ppv = riid == IID_IClassFactory || riid == IID_IUnknown ? this : nullptr;
-        return *ppv != nullptr ? S_OK : E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return 2; }
-    ULONG Release() override { return 1; }
-    HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** ppv) override
-    {
-        if (outer != nullptr)
-            return CLASS_E_NOAGGREGATION;
-        auto* thing = new Thing;
-        thing->AddRef();
-        const HRESULT hr = thing->QueryInterface(riid, ppv);
-        thing->Release();
-        return hr;
-    }
-    HRESULT LockServer(BOOL) override { return S_OK; }
-};
-
-Factory g_factory;
+CTestClassFactory g_factory(CreateTestObject<Thing>);
 
 } // namespace
 
 extern "C" __attribute__((visibility("default"))) HRESULT DllGetClassObject(REFCLSID rclsid, REFIID riid, void** ppv)
 {
-    if (!(rclsid == CLSID_TestThing))
-        return CLASS_E_CLASSNOTAVAILABLE;
-    return g_factory.QueryInterface(riid, ppv);
+    return g_factory.Serve(CLSID_TestThing, rclsid, riid, ppv);
 }

@@ -7,6 +7,7 @@
 #include "print/PrintAbort.h"
 #include "res/Resource.h"
 #include "res/StringTable.h"
+#include "res/templates/Dialog140.h"
 #include "tests/gdi/PdfTools.h"
 #include "tests/support/RecordingAgent.h"
 
@@ -235,9 +236,9 @@ TEST_F(PrintJobTest, CancelWindowShowsItsTextAndGreysClose)
         looked = true;
         ASSERT_NE(g_pPrintCancelWindow, nullptr);
         CDialog& window = *g_pPrintCancelWindow;
-        EXPECT_EQ(window.GetTemplateId(), 140u);
+        EXPECT_EQ(window.GetTemplateId(), IDD_PRINT_CANCEL);
         EXPECT_EQ(window.GetWindowText(), u"Cancel");
-        EXPECT_EQ(window.GetDlgItemText(1038), u"Click to Cancel Print Job");
+        EXPECT_EQ(window.GetDlgItemText(IDC_PRINT_CANCEL_TEXT), u"Click to Cancel Print Job");
         EXPECT_TRUE(window.IsWindowVisible());
         ui::RenderOnModalIfAsked(window);
         QWidget* frame = CancelWindow();

@@ -36,3 +36,15 @@ public:
 private:
     CreateFn m_create;
 };
+
+// Creates a T, hands out the interface asked for, and lets go of the
+// creation's own reference: the object lives as long as its callers hold it.
+template <typename T>
+HRESULT CreateTestObject(REFIID riid, void** ppv)
+{
+    auto* object = new T;
+    object->AddRef();
+    const HRESULT hr = object->QueryInterface(riid, ppv);
+    object->Release();
+    return hr;
+}

@@ -95,16 +95,7 @@ private:
     ULONG m_refs = 0;
 };
 
-HRESULT CreateBrowser(REFIID riid, void** ppv)
-{
-    auto* browser = new CRecordingBrowser;
-    browser->AddRef();
-    const HRESULT hr = browser->QueryInterface(riid, ppv);
-    browser->Release();
-    return hr;
-}
-
-CTestClassFactory g_factory(CreateBrowser);
+CTestClassFactory g_factory(CreateTestObject<CRecordingBrowser>);
 
 } // namespace
 

@@ -264,6 +264,7 @@ TEST(Dialog, ModelessDialogDestroysItselfFromItsOwnHandler)
     };
     CancelWindow window;
     ASSERT_TRUE(window.Create());
+    EXPECT_FALSE(window.IsWindowVisible()) << "shown only when its template says so";
     window.ShowWindow(SW_SHOW);
     EXPECT_TRUE(window.IsWindowVisible());
     CButton(window.GetDlgItem(IDOK)).Click();

@@ -107,9 +107,7 @@ TEST_F(ContactInfoTest, NextStoresTheNewsletterChoiceAsYesOrNo)
 
 TEST_F(ContactInfoTest, TelephoneIsTheOneRequiredValue)
 {
-    static constexpr unsigned kApplicationPage = 130;
     AcknowledgeMessages();
-    script.steps[kApplicationPage] = [](CDialog& next) { CButton(next.GetDlgItem(kBack)).Click(); };
     script.steps[kContactPage] = [this](CDialog& page) {
         page.SetDlgItemText(kPhone, u"   ");
         page.SetDlgItemText(kEMail, u"ann@example.com");

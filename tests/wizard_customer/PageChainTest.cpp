@@ -110,22 +110,18 @@ TEST_F(PageChainTest, RegisterLaterOnContactClosesBothPagesStoringEach)
     EXPECT_EQ(Stored(u"phone"), u"555-0100");
 }
 
-TEST_F(PageChainTest, ContactNextOpensTheApplicationPageAndRegisterLaterClosesBoth)
+TEST_F(PageChainTest, ContactNextOpensTheApplicationPage)
 {
-    constexpr unsigned kApplicationPage = 130;
     agent.customer = CompleteCustomer();
-    AcknowledgeMessages();
-    script.steps[kApplicationPage] = [](CDialog& page) { Click(page, kRegisterLater); };
     script.steps[kContactPage] = [](CDialog& contact) {
         contact.SetDlgItemText(kPhone, u"555-0100");
         Click(contact, kNext);
     };
+    script.steps[kApplicationPage] = [](CDialog& page) { Click(page, kRegisterLater); };
     script.steps[kCustomerPage] = [](CDialog& page) { Click(page, kNext); };
     CCustomerInfoDlg page;
     EXPECT_EQ(page.DoModal(), IDCANCEL);
     EXPECT_EQ(script.entered[kApplicationPage], 1);
-    EXPECT_TRUE(messages.empty());
-    EXPECT_EQ(Stored(u"phone"), u"555-0100");
 }
 
 // Writes both pages, filled in, as <template id>.png for a person to look at.

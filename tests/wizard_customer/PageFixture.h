@@ -14,6 +14,7 @@
 
 inline constexpr unsigned kCustomerPage = 129;
 inline constexpr unsigned kContactPage = 132;
+inline constexpr unsigned kApplicationPage = 130;
 inline constexpr unsigned kMessage = 148;
 
 inline constexpr int kNext = 1013;
@@ -51,6 +52,8 @@ protected:
     {
         g_pAgent = &agent;
         ui::SetBeepObserver([this](DWORD freq, DWORD ms) { beeps.emplace_back(freq, ms); });
+        // Contact's next page goes straight back unless a test says otherwise.
+        script.steps[kApplicationPage] = [](CDialog& page) { page.EndDialog(kBack); };
     }
     ~PageTest() override
     {

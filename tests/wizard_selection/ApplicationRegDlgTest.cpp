@@ -3,14 +3,11 @@
 #include "platform/text/Text.h"
 #include "res/Resource.h"
 #include "wizard/ApplicationRegDlg.h"
-#include "wizard/ContactInfoDlg.h"
 
 #include <chrono>
 #include <iostream>
 
 namespace {
-
-constexpr unsigned IDD_CONTACT_INFO = 132;
 
 CCheckListBox ApplicationList(const CDialog& page)
 {
@@ -148,6 +145,7 @@ TEST_F(ApplicationPageTest, NextStoresPendingAndNoThenBackShowsThePageAsItWas)
 
 TEST_F(ApplicationPageTest, NoApplicationsStillLeadsToTheDevicePage)
 {
+    script.steps[IDD_DEVICE_REG] = [](CDialog& devicePage) { devicePage.EndDialog(IDC_BACK); };
     Run([&](CDialog& page) {
         EXPECT_EQ(ApplicationList(page).GetCount(), 0);
         Click(page, IDC_SELECT_ALL);
@@ -156,16 +154,6 @@ TEST_F(ApplicationPageTest, NoApplicationsStillLeadsToTheDevicePage)
         page.EndDialog(IDCANCEL);
     });
     EXPECT_EQ(script.entered[IDD_DEVICE_REG], 1);
-}
-
-TEST_F(ApplicationPageTest, ContactsNextOpensThisPage)
-{
-    agent.customer = {{u"phone", u"+1 541 555 0100"}};
-    script.steps[IDD_CONTACT_INFO] = [](CDialog& contactPage) { Click(contactPage, IDC_NEXT); };
-    script.steps[IDD_APPLICATION_REG] = [](CDialog& page) { Click(page, IDCANCEL); };
-    CContactInfoDlg contactPage;
-    EXPECT_EQ(contactPage.DoModal(), IDCANCEL);
-    EXPECT_EQ(script.entered[IDD_APPLICATION_REG], 1);
 }
 
 TEST_F(ApplicationPageTest, AThousandEntriesFillInSortOrder)
