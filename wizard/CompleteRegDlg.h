@@ -3,6 +3,7 @@
 #include "platform/ui/Dialog.h"
 #include "transmit/TransmitMechanism.h"
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 

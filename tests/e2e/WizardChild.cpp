@@ -1,7 +1,9 @@
 // The whole application, driven through its dialogs as a user would, for the
 // end-to-end tests: the real start-up, agent, routes, print dialog and browser.
 // KESTRIN_E2E_ROUTE (internet or print) says which route completes the
-// registration, KESTRIN_E2E_PRINTER which printer to pick. Each step is
+// registration, KESTRIN_E2E_PRINTER which printer to pick, KESTRIN_E2E_STOP
+// the template id of a page where the user, having filled it in, presses
+// Register Later instead of going on. Each step is
 // reported on stdout as name=value for the test to check.
 
 #include "app/RegMainApp.h"
@@ -9,6 +11,7 @@
 #include "platform/text/Text.h"
 #include "platform/ui/UserInput.h"
 #include "res/Resource.h"
+#include "tests/e2e/PageControls.h"
 #include "transmit/ConnectionProbe.h"
 
 #include <chrono>
@@ -18,12 +21,6 @@
 #include <thread>
 
 namespace {
-
-constexpr unsigned kCustomerPage = 129;
-constexpr unsigned kContactPage = 132;
-constexpr int kCompany = 1008;
-constexpr int kPhone = 1011;
-constexpr int kEMail = 1006;
 
 std::string Environment(const char* name)
 {
@@ -35,11 +32,6 @@ void Report(const std::string& name, const std::string& value)
 {
     std::printf("%s=%s\n", name.c_str(), value.c_str());
     std::fflush(stdout);
-}
-
-void Click(const CDialog& dialog, int id)
-{
-    CButton(dialog.GetDlgItem(id)).Click();
 }
 
 // The probe runs on its own thread; on a busy machine it may not have
@@ -71,10 +63,20 @@ void Choose(const CDialog& page, int listId, std::initializer_list<std::u16strin
     }
 }
 
+// Next, or Register Later on the page where the run is to stop.
+void GoOn(const CDialog& page, unsigned id)
+{
+    Click(page, Environment("KESTRIN_E2E_STOP") == std::to_string(id) ? IDCANCEL : IDC_NEXT);
+}
+
 void CompleteRegistration(CDialog& page)
 {
     Report("internet-enabled", std::to_string(page.GetDlgItem(IDC_INTERNET).IsWindowEnabled()));
     Report("print-enabled", std::to_string(page.GetDlgItem(IDC_PRINT).IsWindowEnabled()));
+    if (Environment("KESTRIN_E2E_STOP") == std::to_string(IDD_COMPLETE_REG)) {
+        Click(page, IDCANCEL);
+        return;
+    }
     Click(page, Environment("KESTRIN_E2E_ROUTE") == "internet" ? IDC_INTERNET : IDC_PRINT);
     if (page.IsEnding())
         return;
@@ -88,24 +90,24 @@ void Act(CDialog& dialog, unsigned id)
     case IDD_WELCOME:
         if (Environment("KESTRIN_E2E_ROUTE") == "internet")
             Report("probe-connected", WaitForProbe() ? "1" : "0");
-        Click(dialog, IDC_NEXT);
+        GoOn(dialog, id);
         return;
     case kCustomerPage:
         ui::TypeText(dialog.GetDlgItem(kCompany), u"Kestrin E2E Laboratories");
-        Click(dialog, IDC_NEXT);
+        GoOn(dialog, id);
         return;
     case kContactPage:
         ui::TypeText(dialog.GetDlgItem(kPhone), u"+1 541 555 0100");
         ui::TypeText(dialog.GetDlgItem(kEMail), u"ada@example.com");
-        Click(dialog, IDC_NEXT);
+        GoOn(dialog, id);
         return;
     case IDD_APPLICATION_REG:
         Choose(dialog, IDC_APPLICATION_LIST, {u"Monitor 5.1", u"LabelStudio 3.2"});
-        Click(dialog, IDC_NEXT);
+        GoOn(dialog, id);
         return;
     case IDD_DEVICE_REG:
         Choose(dialog, IDC_DEVICE_LIST, {u"Unit 1000 (QS123)"});
-        Click(dialog, IDC_NEXT);
+        GoOn(dialog, id);
         return;
     case IDD_COMPLETE_REG:
         CompleteRegistration(dialog);

@@ -12,6 +12,7 @@
 #include "print/PrintCancelDlg.h"
 #include "res/Resource.h"
 #include "res/StringTable.h"
+#include "tests/e2e/PageControls.h"
 #include "wizard/MessageDlg.h"
 #include "wizard/ThankYouDlg.h"
 
@@ -23,17 +24,6 @@
 #include <string>
 
 namespace {
-
-constexpr unsigned kCustomerPage = 129;
-constexpr unsigned kContactPage = 132;
-constexpr int kLastName = 1001;
-constexpr int kPhone = 1011;
-constexpr int kFax = 1005;
-constexpr int kEMail = 1006;
-constexpr int kComments = 1001;
-constexpr int kProduct = 1024;
-constexpr int kModel = 1025;
-constexpr int kSerial = 1026;
 
 std::string g_folder;  // empty: no pictures
 bool g_timing = false;
@@ -62,11 +52,6 @@ void Picture(const CDialog& dialog, const char* name)
     const std::string path = g_folder + "/" + name + ".png";
     if (!ui::RenderToPng(dialog, path))
         std::fprintf(stderr, "wizard_tour: cannot write %s\n", path.c_str());
-}
-
-void Click(const CDialog& dialog, int id)
-{
-    CButton(dialog.GetDlgItem(id)).Click();
 }
 
 // Next, timed up to the moment the next page's modal loop has started (the
@@ -113,10 +98,10 @@ void OnDevicePage(CDialog& page)
 
 void OnManualDevice(CDialog& dialog)
 {
-    CComboBox products(dialog.GetDlgItem(kProduct));
+    CComboBox products(dialog.GetDlgItem(IDC_PRODUCT));
     products.ChooseByUser(products.FindStringExact(-1, u"Network Switch (8-port)"));
-    ui::TypeText(dialog.GetDlgItem(kModel), u"NS-8G");
-    ui::TypeText(dialog.GetDlgItem(kSerial), u"NS8-220417");
+    ui::TypeText(dialog.GetDlgItem(IDC_MODEL), u"NS-8G");
+    ui::TypeText(dialog.GetDlgItem(IDC_SERIAL), u"NS8-220417");
     Picture(dialog, "06-manual-device");
     Click(dialog, IDOK);
 }
