@@ -112,6 +112,7 @@ ChildRun EndToEnd::RunWizard(const std::string& route, const std::vector<std::st
 {
     std::vector<std::string> all = BaseEnvironment();
     all.push_back("KESTRIN_E2E_ROUTE=" + route);
+    all.push_back("LSAN_OPTIONS=suppressions=" KESTRIN_E2E_LSAN_SUPPRESSIONS ":print_suppressions=0");
     all.insert(all.end(), environment.begin(), environment.end());
     return RunChild({KESTRIN_E2E_CHILD}, all);
 }

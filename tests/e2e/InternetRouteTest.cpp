@@ -42,7 +42,7 @@ TEST_F(InternetRoute, HandsThePacketToChromiumAndTheServerStoresExactlyTheChosen
     SeedInventory();
 
     const ChildRun wizard = RunWizard("internet");
-    ASSERT_TRUE(WIFEXITED(wizard.status)) << wizard.output;
+    ASSERT_TRUE(WIFEXITED(wizard.status) && WEXITSTATUS(wizard.status) == 0) << wizard.output;
     ASSERT_TRUE(Contains(wizard.output, "probe-connected=1\n")) << wizard.output;
     EXPECT_TRUE(Contains(wizard.output, "internet-enabled=1\n")) << wizard.output;
     EXPECT_FALSE(Contains(wizard.output, "thanks=")) << "no thank-you dialog after the Internet route: " << wizard.output;

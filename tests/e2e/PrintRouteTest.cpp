@@ -28,7 +28,7 @@ TEST_F(PrintRoute, PrintsTheFormOnARealQueueAndRegistersTheChosenItems)
 
     const ChildRun wizard =
         RunWizard("print", {"CUPS_SERVER=" + cups.Server(), std::string("KESTRIN_E2E_PRINTER=") + kQueue});
-    ASSERT_TRUE(WIFEXITED(wizard.status)) << wizard.output;
+    ASSERT_TRUE(WIFEXITED(wizard.status) && WEXITSTATUS(wizard.status) == 0) << wizard.output;
     EXPECT_TRUE(Contains(wizard.output, "print-enabled=1\n")) << wizard.output;
     EXPECT_TRUE(Contains(wizard.output, "internet-enabled=0\n")) << wizard.output;
     EXPECT_TRUE(Contains(wizard.output, kQueue)) << "the print dialog lists the queue: " << wizard.output;

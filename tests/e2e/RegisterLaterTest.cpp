@@ -24,7 +24,7 @@ TEST_P(RegisterLater, KeepsTheTypedValuesAndRegistersNothing)
     WriteHive("127.0.0.1:1", "http://127.0.0.1:1/prodreg/kestrinregresp.cfm");
     SeedInventory();
     const ChildRun wizard = RunWizard("none", {"KESTRIN_E2E_STOP=" + std::to_string(stop)});
-    ASSERT_TRUE(WIFEXITED(wizard.status)) << wizard.output;
+    ASSERT_TRUE(WIFEXITED(wizard.status) && WEXITSTATUS(wizard.status) == 0) << wizard.output;
     EXPECT_TRUE(Contains(wizard.output, "finished=1\n")) << wizard.output;
     EXPECT_FALSE(Contains(wizard.output, "thanks=")) << wizard.output;
     EXPECT_FALSE(Contains(wizard.output, "unexpected-dialog=")) << wizard.output;
