@@ -57,3 +57,14 @@ inline constexpr int IDC_YEAR = 1029;
 inline constexpr int IDC_ADD_DEVICE = 1031;
 inline constexpr int IDC_DISPLAY_REGISTERED = 1032;
 inline constexpr int IDC_EXAMPLE_MODEL = 1037;
+
+// Complete Registration page.
+inline constexpr unsigned IDD_COMPLETE_REG = 134;
+inline constexpr int IDC_DIAL = 3;
+inline constexpr int IDC_INTERNET = 4;
+inline constexpr int IDC_PRINT = 1014;
+inline constexpr int IDC_MAILING_ADDRESS = 1022;
+inline constexpr int IDC_MAILING_NOTE = 1033;
+inline constexpr int IDC_INTERNET_TEXT = 1034;
+inline constexpr int IDC_DIAL_TEXT = 1035;
+inline constexpr int IDC_PRINT_TEXT = 1036;

@@ -6,6 +6,7 @@
 #include "res/Resource.h"
 #include "res/StringTable.h"
 #include "res/templates/Dialog135.h"
+#include "wizard/CompleteRegDlg.h"
 #include "wizard/ManualDeviceDlg.h"
 #include "wizard/MessageDlg.h"
 #include "wizard/PageProtocol.h"
@@ -29,21 +30,6 @@ const SelectionKind kDevices{
     &IRavIrezo::SetDevice,
     &IRavIrezo::SaveDevices,
     &DeviceText,
-};
-
-// Stands in for the Complete Registration page until that page exists. Its OK
-// brings the user back here, as Back does; ended with any other code (as the
-// tests end it with IDOK), it answers as the completion page would.
-class CCompletionPendingNotice : public CMessageDlg {
-public:
-    CCompletionPendingNotice()
-    {
-        SetText(u"Not built yet: the Complete Registration page comes with the next version of this wizard."
-                u"\n\nUse Register Later to close the wizard.");
-    }
-
-protected:
-    void OnOK() override { EndDialog(IDC_BACK); }
 };
 
 void ShowMessage(unsigned stringId)
@@ -97,7 +83,7 @@ void CDeviceRegDlg::AddListItem(CRegPropertyList* list, LONG index)
 void CDeviceRegDlg::OnNext()
 {
     SaveToAgent(FALSE);
-    CCompletionPendingNotice completionPage;
+    CCompleteRegDlg completionPage;
     const int result = RunNextPage(*this, completionPage);
     ActOnNextPageResult(*this, result, {[this] { SaveToAgent(TRUE); OnOK(); }, [this] { OnCancel(); }, {}});
 }

@@ -2,6 +2,7 @@
 
 #include "res/Resource.h"
 #include "res/StringTable.h"
+#include "tests/support/RecordingRoutes.h"
 #include "wizard/ApplicationRegDlg.h"
 #include "wizard/DeviceRegDlg.h"
 
@@ -113,6 +114,7 @@ class ChainTest : public DevicePageTest {
 protected:
     ChainTest()
     {
+        routes.print.available = 1;
         agent.applications = {Application(u"Monitor", u"5", u"1", u"No"), Application(u"Tools", u"1", u"2", u"No")};
         script.steps[IDD_APPLICATION_REG] = [this](CDialog& page) {
             Click(page, IDC_SELECT_ALL);
@@ -124,12 +126,14 @@ protected:
             Click(page, IDC_NEXT);
         };
     }
+
+    RecordingRoutes routes;
 };
 
 TEST_F(ChainTest, CompletionSavesTheDevicesBeforeTheApplications)
 {
     // The completion page ends with OK once a route has succeeded.
-    script.steps[IDD_MESSAGE] = [this](CDialog& completionPage) {
+    script.steps[IDD_COMPLETE_REG] = [this](CDialog& completionPage) {
         agent.ClearCalls();
         completionPage.EndDialog(IDOK);
     };
@@ -143,7 +147,7 @@ TEST_F(ChainTest, CompletionSavesTheDevicesBeforeTheApplications)
 
 TEST_F(ChainTest, RegisterLaterLeavesTheChoicesPendingAndUnsaved)
 {
-    script.steps[IDD_MESSAGE] = [](CDialog& completionPage) { completionPage.EndDialog(IDCANCEL); };
+    script.steps[IDD_COMPLETE_REG] = [](CDialog& completionPage) { completionPage.EndDialog(IDCANCEL); };
     CApplicationRegDlg page;
     EXPECT_EQ(page.DoModal(), IDCANCEL);
     EXPECT_EQ(agent.Calls(), std::vector<std::string>{"SetDevice(0: registered=Pending)"}) << "nothing saved";

@@ -1,0 +1,5 @@
+#pragma once
+
+#include "platform/ui/DialogTemplate.h"
+
+extern const DialogTemplate g_dialog134;

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "tests/support/ChildProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+// What `kestrinreg /list` prints, read back: the customer's values and each
+// application's and device's values, by property name.
+struct AgentContents {
+    using Values = std::map<std::string, std::string>;
+    Values customer;
+    std::vector<Values> applications;
+    std::vector<Values> devices;
+
+    // The item whose ID is `id`, or null.
+    const Values* Application(const std::string& id) const;
+    const Values* Device(const std::string& id) const;
+};
+
+// One end-to-end run: its own folder (the agent's data under XDG_DATA_HOME, the
+// registry hive, whatever the servers and the browser write), seeded with the
+// demo inventory through the installer's switches.
+class EndToEnd : public testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Writes the test hive: the "Server" and "URL" settings and, when given,
+    // the browser command for http.
+    void WriteHive(const std::string& server, const std::string& url, const std::string& browser = {});
+    // Runs the real kestrinreg with the switches; its output.
+    ChildRun Kestrinreg(const std::vector<std::string>& switches) const;
+    void SeedInventory() const;
+    AgentContents ReadAgent() const;
+    // Runs the wizard child with the route and extra environment entries.
+    ChildRun RunWizard(const std::string& route, const std::vector<std::string>& environment = {}) const;
+
+    std::vector<std::string> BaseEnvironment() const;
+
+    std::filesystem::path m_folder;
+};
+
+// A free TCP port on 127.0.0.1 (bound and released; nothing else on this
+// machine hands ports out meanwhile in practice).
+int FreeLoopbackPort();
+
+// Checks `condition` until it holds or `limit` has passed; true when it held.
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::seconds limit);
+
+// Runs a program to its end; its stdout (and stderr when asked).
+ChildRun RunProgram(const std::vector<std::string>& argv, bool withStderr = false);
+
+std::string ReadFile(const std::filesystem::path& path);
+
+bool Contains(const std::string& text, const std::string& part);

@@ -1,0 +1,154 @@
+// The whole application, driven through its dialogs as a user would, for the
+// end-to-end tests: the real start-up, agent, routes, print dialog and browser.
+// KESTRIN_E2E_ROUTE (internet or print) says which route completes the
+// registration, KESTRIN_E2E_PRINTER which printer to pick, KESTRIN_E2E_STOP
+// the template id of a page where the user, having filled it in, presses
+// Register Later instead of going on. Each step is
+// reported on stdout as name=value for the test to check.
+
+#include "app/RegMainApp.h"
+#include "platform/gdi/PrintDialogTesting.h"
+#include "platform/text/Text.h"
+#include "platform/ui/UserInput.h"
+#include "res/Resource.h"
+#include "tests/e2e/PageControls.h"
+#include "transmit/ConnectionProbe.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+namespace {
+
+std::string Environment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value == nullptr ? std::string() : value;
+}
+
+void Report(const std::string& name, const std::string& value)
+{
+    std::printf("%s=%s\n", name.c_str(), value.c_str());
+    std::fflush(stdout);
+}
+
+// The probe runs on its own thread; on a busy machine it may not have
+// connected yet when the Welcome page opens.
+bool WaitForProbe()
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (g_bInternetAvailable.load() == 0) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+// Ticks the entries whose texts are given, leaves the others as they are.
+void Choose(const CDialog& page, int listId, std::initializer_list<std::u16string_view> texts)
+{
+    CCheckListBox list(page.GetDlgItem(listId));
+    for (const std::u16string_view text : texts) {
+        bool found = false;
+        for (int i = 0; i < list.GetCount(); ++i) {
+            if (list.GetText(i) == text && list.GetCheck(i) == BST_UNCHECKED) {
+                list.ToggleByUser(i);
+                found = true;
+            }
+        }
+        Report("chosen", ToUtf8(std::u16string(text)) + (found ? "" : " (missing)"));
+    }
+}
+
+// Next, or Register Later on the page where the run is to stop.
+void GoOn(const CDialog& page, unsigned id)
+{
+    Click(page, Environment("KESTRIN_E2E_STOP") == std::to_string(id) ? IDCANCEL : IDC_NEXT);
+}
+
+void CompleteRegistration(CDialog& page)
+{
+    Report("internet-enabled", std::to_string(page.GetDlgItem(IDC_INTERNET).IsWindowEnabled()));
+    Report("print-enabled", std::to_string(page.GetDlgItem(IDC_PRINT).IsWindowEnabled()));
+    if (Environment("KESTRIN_E2E_STOP") == std::to_string(IDD_COMPLETE_REG)) {
+        Click(page, IDCANCEL);
+        return;
+    }
+    Click(page, Environment("KESTRIN_E2E_ROUTE") == "internet" ? IDC_INTERNET : IDC_PRINT);
+    if (page.IsEnding())
+        return;
+    Report("route-failed", "1");
+    Click(page, IDCANCEL);
+}
+
+void Act(CDialog& dialog, unsigned id)
+{
+    switch (id) {
+    case IDD_WELCOME:
+        if (Environment("KESTRIN_E2E_ROUTE") == "internet")
+            Report("probe-connected", WaitForProbe() ? "1" : "0");
+        GoOn(dialog, id);
+        return;
+    case kCustomerPage:
+        ui::TypeText(dialog.GetDlgItem(kCompany), u"Kestrin E2E Laboratories");
+        GoOn(dialog, id);
+        return;
+    case kContactPage:
+        ui::TypeText(dialog.GetDlgItem(kPhone), u"+1 541 555 0100");
+        ui::TypeText(dialog.GetDlgItem(kEMail), u"ada@example.com");
+        GoOn(dialog, id);
+        return;
+    case IDD_APPLICATION_REG:
+        Choose(dialog, IDC_APPLICATION_LIST, {u"Monitor 5.1", u"LabelStudio 3.2"});
+        GoOn(dialog, id);
+        return;
+    case IDD_DEVICE_REG:
+        Choose(dialog, IDC_DEVICE_LIST, {u"Unit 1000 (QS123)"});
+        GoOn(dialog, id);
+        return;
+    case IDD_COMPLETE_REG:
+        CompleteRegistration(dialog);
+        return;
+    case IDD_THANK_YOU:
+        Report("thanks", "1");
+        Click(dialog, IDOK);
+        return;
+    case IDD_MESSAGE:
+        Report("message", ToUtf8(dialog.GetDlgItemText(IDC_MESSAGE_TEXT)));
+        Click(dialog, IDOK);
+        return;
+    default:
+        Report("unexpected-dialog", std::to_string(id));
+        dialog.EndDialog(IDCANCEL);
+    }
+}
+
+void ChoosePrinter(CPrintDialogDriver& dialog)
+{
+    std::string destinations;
+    for (const std::u16string& name : dialog.Destinations())
+        destinations += (destinations.empty() ? "" : "|") + ToUtf8(name);
+    Report("print-destinations", destinations);
+    if (!dialog.ChoosePrinter(FromUtf8(Environment("KESTRIN_E2E_PRINTER")))) {
+        Report("printer-missing", Environment("KESTRIN_E2E_PRINTER"));
+        dialog.Cancel();
+        return;
+    }
+    dialog.Ok();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    CRegMainApp app;
+    SetModalTestHook(Act);
+    SetPrintDialogTestHook(ChoosePrinter);
+    const int status = app.Run(argc, argv);
+    Report("finished", "1");
+    return status;
+}
