@@ -43,7 +43,7 @@ std::string RegistrationDatabasePath()
 {
     if (std::string path = RegistryOverride(); !path.empty())
         return path;
-    // The base directory specification ignores relative values.
+    // A relative XDG_DATA_HOME is invalid and is ignored, as XDG-aware programs do.
     if (const char* dataHome = std::getenv("XDG_DATA_HOME"); dataHome != nullptr && dataHome[0] == '/')
         return std::string(dataHome) + "/kestrin/registration.db";
     const std::string home = HomeFolder();

@@ -55,6 +55,13 @@ std::string Pairs(const CRegPropertyList* list)
     return out;
 }
 
+Record* ItemAt(std::vector<Record>& items, LONG index)
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= items.size())
+        return nullptr;
+    return &items[static_cast<std::size_t>(index)];
+}
+
 std::string Indexed(LONG index, const std::string& rest)
 {
     return std::to_string(index) + (rest.empty() ? "" : ": " + rest);
@@ -154,16 +161,16 @@ LONG CRecordingAgent::Reserved12()
 LONG CRecordingAgent::GetApplication(CRegPropertyList* list, LONG index)
 {
     Log("GetApplication(" + Indexed(index, Names(list)) + ")");
-    if (index >= 0 && static_cast<std::size_t>(index) < applications.size())
-        FillFrom(applications[index], list);
+    if (Record* item = ItemAt(applications, index))
+        FillFrom(*item, list);
     return 0;
 }
 
 LONG CRecordingAgent::SetApplication(CRegPropertyList* list, LONG index)
 {
     Log("SetApplication(" + Indexed(index, Pairs(list)) + ")");
-    if (index >= 0 && static_cast<std::size_t>(index) < applications.size())
-        TakeFrom(applications[index], list);
+    if (Record* item = ItemAt(applications, index))
+        TakeFrom(*item, list);
     return 0;
 }
 
@@ -200,8 +207,8 @@ LONG CRecordingAgent::Reserved19()
 LONG CRecordingAgent::GetDevice(CRegPropertyList* list, LONG index)
 {
     Log("GetDevice(" + Indexed(index, Names(list)) + ")");
-    if (index >= 0 && static_cast<std::size_t>(index) < devices.size())
-        FillFrom(devices[index], list);
+    if (Record* item = ItemAt(devices, index))
+        FillFrom(*item, list);
     return 0;
 }
 
@@ -211,8 +218,8 @@ LONG CRecordingAgent::SetDevice(CRegPropertyList* list, LONG index)
     Log("SetDevice(" + Indexed(index, Pairs(list)) + ")");
     if (index >= 0 && static_cast<std::size_t>(index) == devices.size())
         devices.emplace_back();
-    if (index >= 0 && static_cast<std::size_t>(index) < devices.size())
-        TakeFrom(devices[index], list);
+    if (Record* item = ItemAt(devices, index))
+        TakeFrom(*item, list);
     return 0;
 }
 
