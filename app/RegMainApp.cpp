@@ -1,7 +1,7 @@
 #include "app/RegMainApp.h"
 
 #include "app/RegCommandLineInfo.h"
-#include "app/RegistrationSettings.h"
+#include "transmit/RegistrationSettings.h"
 #include "data/IRavIrezo.h"
 #include "platform/com/Com.h"
 #include "res/Images.h"

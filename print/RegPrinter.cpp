@@ -3,7 +3,7 @@
 #include "print/PrintAbort.h"
 #include "res/Resource.h"
 #include "res/StringTable.h"
-#include "wizard/StringTokenizer.h"
+#include "print/StringTokenizer.h"
 
 #include <climits>
 #include <cstdint>

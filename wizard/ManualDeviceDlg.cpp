@@ -8,7 +8,7 @@
 #include "res/StringTable.h"
 #include "res/templates/Dialog146.h"
 #include "wizard/PropertyLists.h"
-#include "wizard/StringTokenizer.h"
+#include "print/StringTokenizer.h"
 
 #include <new>
 
