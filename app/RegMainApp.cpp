@@ -25,7 +25,7 @@ void StartConnectionProbe()
     std::u16string server;
     ReadRegistrationSetting(server, u"Server", IDS_DEFAULT_SERVER);
     g_pProbeContext->strServer = server;
-    g_pProbeContext->pThread.store(BeginDetachedThread(ConnectionProbeProc, g_pProbeContext));
+    g_pProbeContext->nThreadMarker.store(BeginDetachedThread(ConnectionProbeProc, g_pProbeContext));
 }
 
 void ShowAgentError()
@@ -75,7 +75,7 @@ BOOL CRegMainApp::InitInstance()
     }
 
     // The probe is neither waited for nor touched: only its marker is cleared.
-    if (g_pProbeContext->pThread.load() != 0)
-        g_pProbeContext->pThread.store(0);
+    if (g_pProbeContext->nThreadMarker.load() != 0)
+        g_pProbeContext->nThreadMarker.store(0);
     return FALSE;
 }
