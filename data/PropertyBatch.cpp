@@ -2,24 +2,13 @@
 
 #include "data/IRavIrezo.h"
 
-#include <algorithm>
-
-CPropertyBatch::~CPropertyBatch()
-{
-    // Records the agent inserted are deleted here; those the batch built go with m_records.
-    for (UINT i = 0; i < m_list.Entries(); ++i) {
-        CRegProperty* record = m_list.At(i);
-        const bool built = std::any_of(m_records.begin(), m_records.end(),
-                                       [record](const auto& owned) { return owned.get() == record; });
-        if (!built)
-            delete record;
-    }
-}
+#include <memory>
 
 void CPropertyBatch::Add(const char16_t* name, const std::u16string& value)
 {
-    m_records.push_back(std::make_unique<CRegProperty>(name, value.c_str()));
-    m_list.Insert(m_records.back().get());
+    auto record = std::make_unique<CRegProperty>(name, value.c_str());
+    m_list.Insert(record.get());
+    record.release();
 }
 
 void CPropertyBatch::Add(std::span<const char16_t* const> names)

@@ -6,24 +6,21 @@
 
 #include <functional>
 #include <initializer_list>
-#include <memory>
 #include <span>
 #include <string>
-#include <vector>
 
 class IRavIrezo;
 
 // The property list of one exchange with the agent: the names to hand over or to
-// have filled in. A property list never owns its records; the batch owns those it
-// built and those the agent added, so whatever the agent does to the list's
-// positions, every record is deleted exactly once, also when building fails.
+// have filled in. A property list never owns its records; the batch deletes what
+// its list holds when it goes, its own records and any the agent added, also when
+// building it fails half-way. A record the agent takes out is the agent's.
 class CPropertyBatch {
 public:
     CPropertyBatch() = default;
     // Each name with an empty value, for the agent to fill in.
     explicit CPropertyBatch(std::span<const char16_t* const> names) { Add(names); }
     CPropertyBatch(std::initializer_list<const char16_t*> names) : CPropertyBatch(std::span(names)) {}
-    ~CPropertyBatch();
 
     CPropertyBatch(const CPropertyBatch&) = delete;
     CPropertyBatch& operator=(const CPropertyBatch&) = delete;
@@ -46,8 +43,12 @@ public:
                      const std::function<void(CPropertyBatch& item, LONG index)>& visit);
 
 private:
-    std::vector<std::unique_ptr<CRegProperty>> m_records;
-    CRegPropertyList m_list;
+    class COwningList : public CRegPropertyList {
+    public:
+        ~COwningList() override { ClearAndDestroy(); }
+    };
+
+    COwningList m_list;
 };
 
 // The value of a property looked up by name (ignoring case); empty when the list lacks it.

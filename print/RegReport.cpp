@@ -21,6 +21,9 @@ constexpr LONG kSectionHeight = 120;
 constexpr LONG kTextColumns = 6;
 constexpr LONG kItemColumns = 8;
 
+// The order of the device columns on the form.
+constexpr const char16_t* kFormDeviceOrder[] = {kPropMake, kPropModel, kPropId, kPropPurchaseDate, kPropRegistered};
+
 // Hands each record of the agent's that is waiting for registration to `row`.
 void ForEachPending(CPropertyBatch& batch, LONG (IRavIrezo::*count)(), LONG (IRavIrezo::*get)(CRegPropertyList*, LONG),
                     const std::function<void(const CPropertyBatch&)>& row)
@@ -138,7 +141,7 @@ void CRegReport::AddDeviceSection()
     AppendBlank();
     if (g_pAgent == nullptr)
         return;
-    CPropertyBatch device(kDeviceOrder);
+    CPropertyBatch device(kFormDeviceOrder);
     ForEachPending(device, &IRavIrezo::GetDeviceCount, &IRavIrezo::GetDevice, [this](const CPropertyBatch& row) {
         Append(row.Value(kPropMake) + u" " + row.Value(kPropModel) + u"\t\t\t" + row.Value(kPropId) + u"\t\t"
                 + row.Value(kPropPurchaseDate),

@@ -335,14 +335,15 @@ TEST_F(CustomerInfoTest, OverlongValueFromTheAgentIsRefusedAndThePageCarriesOn)
     EXPECT_EQ(Stored(u"city"), u"Austin");
 }
 
-// An agent that hands back fewer positions than it was given.
+// An agent that hands back fewer positions than it was given; a record it takes
+// out of the list is its own to delete.
 class ShorteningAgent : public CRecordingAgent {
 public:
     LONG GetCustomer(CRegPropertyList* list) override
     {
         const LONG result = CRecordingAgent::GetCustomer(list);
         for (UINT i = 0; i < drop && list->Entries() > 0; ++i)
-            list->Remove(list->At(list->Entries() - 1));
+            delete list->Remove(list->At(list->Entries() - 1));
         return result;
     }
     UINT drop = 0;
