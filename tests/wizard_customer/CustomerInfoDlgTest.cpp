@@ -222,12 +222,13 @@ struct RequiredCase {
     const char16_t* property;
     const char16_t* value;
     bool accepted;
+    int focus;  // the field that has the focus after the message
 };
 
 class CustomerRequiredTest : public PageTest, public ::testing::WithParamInterface<RequiredCase> {};
 
 // Next stores first, blanks included; a blank required value brings message 114
-// and the page back with the same values.
+// and the page back with the same values, the focus in the blank field.
 TEST_P(CustomerRequiredTest, NextChecksTheRequiredValues)
 {
     const RequiredCase& c = GetParam();
@@ -237,8 +238,9 @@ TEST_P(CustomerRequiredTest, NextChecksTheRequiredValues)
     Set(agent.customer, c.property, c.value);
     AcknowledgeMessages();
     script.steps[kContactPage] = [](CDialog& page) { CButton(page.GetDlgItem(kBack)).Click(); };
-    script.steps[kCustomerPage] = [this](CDialog& page) {
+    script.steps[kCustomerPage] = [this, &c](CDialog& page) {
         const std::u16string lastName = page.GetDlgItemText(kLastName);
+        page.GetDlgItem(kCompany).SetFocus();
         agent.ClearCalls();
         CButton(page.GetDlgItem(kNext)).Click();
         const std::vector<std::string> names = agent.CallNames();
@@ -247,6 +249,9 @@ TEST_P(CustomerRequiredTest, NextChecksTheRequiredValues)
         EXPECT_EQ(names[1], "SaveCustomer");
         EXPECT_TRUE(page.IsWindowVisible());
         EXPECT_EQ(page.GetDlgItemText(kLastName), lastName);
+        if (!c.accepted) {
+            EXPECT_TRUE(page.GetDlgItem(c.focus).HasFocus()) << "control " << c.focus;
+        }
         CButton(page.GetDlgItem(kRegisterLater)).Click();
     };
     RunCustomerPage();
@@ -263,15 +268,47 @@ TEST_P(CustomerRequiredTest, NextChecksTheRequiredValues)
 
 INSTANTIATE_TEST_SUITE_P(
     Values, CustomerRequiredTest,
-    ::testing::Values(RequiredCase{"Complete", u"firstName", u"Ann", true},
-                      RequiredCase{"UnitedStatesWithoutState", u"state", u"", false},
-                      RequiredCase{"FirstNameOfSpaces", u"firstName", u"   ", false},
-                      RequiredCase{"NoLastName", u"lastName", u"", false},
-                      RequiredCase{"NoAddress1", u"address1", u"", false},
-                      RequiredCase{"NoCity", u"city", u"", false},
-                      RequiredCase{"NoPostalCode", u"postalCode", u"\t", false},
-                      RequiredCase{"OutsideWithoutProvince", u"province", u"", false}),
+    ::testing::Values(RequiredCase{"Complete", u"firstName", u"Ann", true, 0},
+                      RequiredCase{"UnitedStatesWithoutState", u"state", u"", false, kState},
+                      RequiredCase{"FirstNameOfSpaces", u"firstName", u"   ", false, kFirstName},
+                      RequiredCase{"NoLastName", u"lastName", u"", false, kLastName},
+                      RequiredCase{"NoAddress1", u"address1", u"", false, kAddress1},
+                      RequiredCase{"NoCity", u"city", u"", false, kCity},
+                      RequiredCase{"NoPostalCode", u"postalCode", u"\t", false, kPostalCode},
+                      RequiredCase{"OutsideWithoutProvince", u"province", u"", false, kProvince}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CustomerInfoTest, AfterTheMessageTheFocusGoesToTheFirstBlankFieldInFocusOrder)
+{
+    agent.customer = CompleteCustomer();
+    for (const char16_t* blank : {u"postalCode", u"city", u"lastName"})
+        Set(agent.customer, blank, u"");
+    AcknowledgeMessages();
+    script.steps[kCustomerPage] = [](CDialog& page) {
+        page.GetDlgItem(kPostalCode).SetFocus();
+        CButton(page.GetDlgItem(kNext)).Click();
+        EXPECT_TRUE(page.GetDlgItem(kLastName).HasFocus());
+        CButton(page.GetDlgItem(kRegisterLater)).Click();
+    };
+    RunCustomerPage();
+    EXPECT_EQ(messages.size(), 1u);
+}
+
+TEST_F(CustomerInfoTest, AStrayWheelOverTheCountryChangesNothing)
+{
+    agent.customer = CompleteCustomer();
+    script.steps[kCustomerPage] = [](CDialog& page) {
+        page.GetDlgItem(kCity).SetFocus();
+        ui::TurnWheel(page.GetDlgItem(kCountry), -3);
+        EXPECT_EQ(Selected(CComboBox(page.GetDlgItem(kCountry))), kUnitedStates);
+        EXPECT_EQ(Selected(CComboBox(page.GetDlgItem(kState))), u"TX");
+        EXPECT_TRUE(page.GetDlgItem(kCity).HasFocus());
+        CButton(page.GetDlgItem(kRegisterLater)).Click();
+    };
+    RunCustomerPage();
+    EXPECT_EQ(Stored(u"country"), kUnitedStates);
+    EXPECT_EQ(Stored(u"state"), u"TX");
+}
 
 TEST_F(CustomerInfoTest, OptionalValuesMayAllBeEmpty)
 {
@@ -311,7 +348,8 @@ TEST_F(CustomerInfoTest, FieldsLimitTyping)
 }
 
 // Only the agent can supply a value over its limit: reading the controls refuses
-// it with the framework's message, and the page carries on.
+// it with the framework's message, and the page carries on with everything the
+// user typed, in the fields read after the refused one too.
 TEST_F(CustomerInfoTest, OverlongValueFromTheAgentIsRefusedAndThePageCarriesOn)
 {
     agent.customer = CompleteCustomer();
@@ -322,9 +360,17 @@ TEST_F(CustomerInfoTest, OverlongValueFromTheAgentIsRefusedAndThePageCarriesOn)
         CButton(box.GetDlgItem(1)).Click();
     };
     script.steps[kContactPage] = [](CDialog& page) { CButton(page.GetDlgItem(kBack)).Click(); };
-    script.steps[kCustomerPage] = [](CDialog& page) {
+    script.steps[kCustomerPage] = [this](CDialog& page) {
+        // The postal code and the middle initial are read after the first name.
+        page.SetDlgItemText(kPostalCode, u"");
+        ui::TypeText(page.GetDlgItem(kPostalCode), u"73301");
+        page.SetDlgItemText(kMiddleInitial, u"");
+        ui::TypeText(page.GetDlgItem(kMiddleInitial), u"Q");
         CButton(page.GetDlgItem(kNext)).Click();
         EXPECT_TRUE(page.IsWindowVisible());
+        EXPECT_EQ(Stored(u"postalCode"), u"73301");
+        EXPECT_EQ(page.GetDlgItemText(kPostalCode), u"73301");
+        EXPECT_EQ(page.GetDlgItemText(kMiddleInitial), u"Q");
         CButton(page.GetDlgItem(kRegisterLater)).Click();
     };
     EXPECT_EQ(RunCustomerPage(), IDCANCEL);
@@ -332,6 +378,8 @@ TEST_F(CustomerInfoTest, OverlongValueFromTheAgentIsRefusedAndThePageCarriesOn)
     EXPECT_EQ(refusals.front(), u"Enter no more than 19 characters.");
     EXPECT_EQ(script.entered[kContactPage], 1);
     EXPECT_EQ(Stored(u"city"), u"Austin");
+    EXPECT_EQ(Stored(u"postalCode"), u"73301");
+    EXPECT_EQ(Stored(u"mi"), u"Q");
 }
 
 // An agent that hands back fewer positions than it was given.
