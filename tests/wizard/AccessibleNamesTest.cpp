@@ -15,28 +15,10 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace {
-
-// Customer and Contact page controls.
-constexpr int IDC_FIRST_NAME = 1000;
-constexpr int IDC_LAST_NAME = 1001;
-constexpr int IDC_ADDRESS2 = 1002;
-constexpr int IDC_CITY = 1003;
-constexpr int IDC_PROVINCE = 1004;
-constexpr int IDC_POSTAL_CODE = 1006;
-constexpr int IDC_TITLE = 1007;
-constexpr int IDC_COMPANY = 1008;
-constexpr int IDC_ADDRESS1 = 1009;
-constexpr int IDC_COUNTRY = 1010;
-constexpr int IDC_STATE = 1023;
-constexpr int IDC_MIDDLE_INITIAL = 1039;
-constexpr int IDC_COMMENTS = 1001;
-constexpr int IDC_FAX = 1005;
-constexpr int IDC_EMAIL = 1006;
-constexpr int IDC_PHONE = 1011;
-constexpr int IDC_MAIL_LIST = 1032;
 
 constexpr int kDialogItself = 0;
 constexpr char16_t kRequired[] = u"Required";
@@ -110,6 +92,11 @@ const NameCase kCases[] = {
     {&g_dialog148, kDialogItself, u"Error"},
     {&g_dialog148, IDOK, u"OK"},
 };
+
+void PrintTo(const NameCase& c, std::ostream* out)
+{
+    *out << "template " << c.dialog->id << ", control " << c.control;
+}
 
 class AccessibleNameTest : public ::testing::TestWithParam<NameCase> {};
 
