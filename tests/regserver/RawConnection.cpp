@@ -45,18 +45,23 @@ bool CRawConnection::Send(std::string_view bytes)
     return m_fd >= 0;
 }
 
-bool CRawConnection::Fill(Clock::time_point deadline)
+CRawConnection::Received CRawConnection::Receive(Clock::time_point deadline, std::string& into)
 {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     pollfd ready{m_fd, POLLIN, 0};
     if (m_fd < 0 || left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) <= 0)
-        return false;
+        return Received::Nothing;
     char buffer[16384];
     const ssize_t count = recv(m_fd, buffer, sizeof buffer, 0);
     if (count <= 0)
-        return false;
-    m_buffer.append(buffer, static_cast<std::size_t>(count));
-    return true;
+        return Received::Closed;
+    into.append(buffer, static_cast<std::size_t>(count));
+    return Received::Bytes;
+}
+
+bool CRawConnection::Fill(Clock::time_point deadline)
+{
+    return Receive(deadline, m_buffer) == Received::Bytes;
 }
 
 RawResponse CRawConnection::ReadResponse(std::chrono::milliseconds limit, bool head)
@@ -97,16 +102,9 @@ RawResponse CRawConnection::ReadResponse(std::chrono::milliseconds limit, bool h
 bool CRawConnection::WaitForClose(std::chrono::milliseconds limit, std::string* received)
 {
     const Clock::time_point deadline = Clock::now() + limit;
-    for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        pollfd ready{m_fd, POLLIN, 0};
-        if (m_fd < 0 || left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) <= 0)
-            return false;
-        char buffer[16384];
-        const ssize_t count = recv(m_fd, buffer, sizeof buffer, 0);
-        if (count <= 0)
-            return true;
-        if (received)
-            received->append(buffer, static_cast<std::size_t>(count));
+    std::string ignored;
+    Received got = Received::Bytes;
+    while ((got = Receive(deadline, received ? *received : ignored)) == Received::Bytes) {
     }
+    return got == Received::Closed;
 }

@@ -30,7 +30,10 @@ public:
     bool WaitForClose(std::chrono::milliseconds limit, std::string* received = nullptr);
 
 private:
-    // Reads more into m_buffer until the deadline; false on end, error or time out.
+    enum class Received { Bytes, Closed, Nothing };
+    // One read of what arrives before the deadline.
+    Received Receive(std::chrono::steady_clock::time_point deadline, std::string& into);
+    // Reads more into m_buffer; false on end, error or time out.
     bool Fill(std::chrono::steady_clock::time_point deadline);
 
     int m_fd = -1;

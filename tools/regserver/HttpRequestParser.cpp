@@ -83,11 +83,7 @@ CHttpRequestParser::Status CHttpRequestParser::Feed(std::string& input)
             return status;
     }
     if (m_phase == Phase::Body) {
-        const std::size_t take = std::min(m_remaining, input.size());
-        m_request.body.append(input, 0, take);
-        input.erase(0, take);
-        m_remaining -= take;
-        if (m_remaining > 0)
+        if (!TakeBody(input))
             return Status::NeedMore;
         m_phase = Phase::Done;
     }
@@ -258,15 +254,20 @@ bool CHttpRequestParser::StartBody()
     return true;
 }
 
+bool CHttpRequestParser::TakeBody(std::string& input)
+{
+    const std::size_t take = std::min(m_remaining, input.size());
+    m_request.body.append(input, 0, take);
+    input.erase(0, take);
+    m_remaining -= take;
+    return m_remaining == 0;
+}
+
 CHttpRequestParser::Status CHttpRequestParser::ReadChunked(std::string& input)
 {
     for (;;) {
         if (m_phase == Phase::ChunkData) {
-            const std::size_t take = std::min(m_remaining, input.size());
-            m_request.body.append(input, 0, take);
-            input.erase(0, take);
-            m_remaining -= take;
-            if (m_remaining > 0)
+            if (!TakeBody(input))
                 return Status::NeedMore;
             m_phase = Phase::ChunkEnd;
             continue;

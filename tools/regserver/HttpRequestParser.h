@@ -45,6 +45,8 @@ private:
 
     Status ReadHead(std::string& input);
     Status ReadChunked(std::string& input);
+    // Moves body bytes from input, up to what the body or chunk still lacks; true when it lacks none.
+    bool TakeBody(std::string& input);
     bool ParseHead(std::string_view head);
     bool ParseRequestLine(std::string_view line);
     bool ParseHeaderLine(std::string_view line);
