@@ -195,6 +195,7 @@ bool CHttpFront::Run()
             BeginShutdown();
         if (Clock::now() >= nextCheck) {
             CheckDeadlines();
+            ResumeAccepting();
             nextCheck = Clock::now() + kTick;
         }
     }
@@ -206,8 +207,6 @@ bool CHttpFront::Run()
 
 void CHttpFront::AcceptAll()
 {
-    if (m_shuttingDown || Clock::now() < m_acceptPausedUntil)
-        return;
     for (;;) {
         const int fd = accept4(m_listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd >= 0) {
@@ -216,11 +215,24 @@ void CHttpFront::AcceptAll()
         }
         if (errno == EINTR || errno == ECONNABORTED)
             continue;
-        // Out of descriptors: the kernel's queue keeps the rest until some are closed.
-        if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
-            m_acceptPausedUntil = Clock::now() + kTick;
+        // Out of descriptors: the kernel's queue keeps the rest; the listener rests until the next tick.
+        if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+            epoll_ctl(m_epoll, EPOLL_CTL_DEL, m_listener, nullptr);
+            m_acceptPaused = true;
+        }
         return;
     }
+}
+
+void CHttpFront::ResumeAccepting()
+{
+    if (!m_acceptPaused || m_listener < 0)
+        return;
+    epoll_event event{};
+    event.events = EPOLLIN;
+    event.data.u64 = kListenerId;
+    epoll_ctl(m_epoll, EPOLL_CTL_ADD, m_listener, &event);
+    m_acceptPaused = false;
 }
 
 void CHttpFront::Admit(int fd)
@@ -547,7 +559,8 @@ void CHttpFront::BeginShutdown()
 {
     m_shuttingDown = true;
     m_shutdownEnd = Clock::now() + m_options.shutdownGrace;
-    epoll_ctl(m_epoll, EPOLL_CTL_DEL, m_listener, nullptr);
+    if (!m_acceptPaused)
+        epoll_ctl(m_epoll, EPOLL_CTL_DEL, m_listener, nullptr);
     close(m_listener);
     m_listener = -1;
     std::vector<std::uint64_t> reading;

@@ -60,6 +60,7 @@ private:
     using ConnectionPtr = std::unique_ptr<Connection>;
 
     void AcceptAll();
+    void ResumeAccepting();
     void Admit(int fd);
     void OnEvent(std::uint64_t id, std::uint32_t events);
     bool Read(Connection& connection);
@@ -86,7 +87,7 @@ private:
     std::atomic<bool> m_stopRequested = false;
     bool m_shuttingDown = false;
     Clock::time_point m_shutdownEnd;
-    Clock::time_point m_acceptPausedUntil;
+    bool m_acceptPaused = false;
     std::uint64_t m_nextId = 2; // 0 and 1 are the listener and the wake-up
     std::map<std::uint64_t, ConnectionPtr> m_connections;
     std::map<std::string, std::size_t> m_perClient;
