@@ -31,7 +31,10 @@ std::string_view QueryOf(std::string_view target)
 
 HttpResponse Reply(const SubmissionReply& reply)
 {
-    return {reply.status, reply.contentType, reply.body, {}};
+    HttpResponse response{reply.status, reply.contentType, reply.body, {}};
+    if (reply.retryAfterSeconds > 0)
+        response.headers.emplace_back("Retry-After", std::to_string(reply.retryAfterSeconds));
+    return response;
 }
 
 } // namespace
