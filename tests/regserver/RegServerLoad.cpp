@@ -88,21 +88,26 @@ void Send(int port, const std::vector<std::string>& packets, int first, int step
     }
 }
 
-// write+fsync of one small block for about a second; the rate per second.
+// write+fsync of one 4 KiB block for about a second; the rate per second. The
+// blocks go into space written before, as a database journal reuses its file,
+// so that each sync waits for the data only and not for the file's growth.
 int MeasureFsync(const std::string& folder)
 {
     const std::string path = folder + "/fsync-probe";
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) {
+    constexpr std::size_t kBlock = 4096;
+    constexpr std::size_t kBlocks = 256;
+    const std::string space(kBlock * kBlocks, 'x');
+    if (fd < 0 || write(fd, space.data(), space.size()) != static_cast<ssize_t>(space.size()) || fdatasync(fd) != 0) {
         std::perror(path.c_str());
         return 1;
     }
-    const std::string block(512, 'x');
     long count = 0;
     const auto start = Clock::now();
     double seconds = 0;
     while (seconds < 1.0) {
-        if (write(fd, block.data(), block.size()) != static_cast<ssize_t>(block.size()) || fsync(fd) != 0) {
+        const auto offset = static_cast<off_t>((static_cast<std::size_t>(count) % kBlocks) * kBlock);
+        if (pwrite(fd, space.data(), kBlock, offset) != static_cast<ssize_t>(kBlock) || fdatasync(fd) != 0) {
             std::perror(path.c_str());
             close(fd);
             return 1;
