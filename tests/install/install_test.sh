@@ -34,7 +34,9 @@ if ! "$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1; t
 fi
 
 agent=$prefix/lib/kestrin/libravirezo.so
+print_module=$prefix/lib/kestrin/libkestrinqtprint.so
 for file in bin/kestrinreg bin/kestrin-packet bin/kestrin-regserver lib/kestrin/libravirezo.so \
+            lib/kestrin/libkestrinqtprint.so \
             share/kestrin/registry.reg share/applications/kestrinreg.desktop share/man/man1/kestrinreg.1.gz \
             share/man/man1/kestrin-packet.1.gz share/man/man1/kestrin-regserver.1.gz \
             share/icons/hicolor/16x16/apps/kestrinreg.png share/icons/hicolor/32x32/apps/kestrinreg.png \
@@ -114,6 +116,10 @@ case ${steps[3]:-} in
     dialog=[0-9]*) ;;
     *) fail "Next on the Welcome page opened nothing: $walk" ;;
 esac
+# Then the print module the completion page would load: the prefix's own.
+grep -qxF "print-module-loaded=1" <<<"$walk" || fail "the installed wizard could not load its print module: $walk"
+mapped=$(grep '^print-module-mapped=' <<<"$walk")
+[ "$mapped" = "print-module-mapped=$print_module" ] || fail "the wizard mapped another print module, or none: $mapped"
 [ -s "$work/walk.err" ] && cat "$work/walk.err" >&2
 
 [ "$failures" -eq 0 ] && echo "install test: all checks passed"
