@@ -17,12 +17,6 @@
 
 namespace {
 
-// A file gets the resolution of a good office printer, so that the form's
-// heights in device units print at the sizes a printer would show.
-constexpr int kFileDpi = 600;
-constexpr int kMinDpi = 72;
-constexpr int kMaxDpi = 2400;
-
 QString ToQString(std::u16string_view text)
 {
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
@@ -44,13 +38,11 @@ PrinterTarget TargetOf(const QPrinter& printer)
     target.pageLayout = printer.pageLayout();
     if (PrintsToFile(printer)) {
         target.outputFile = printer.outputFileName();
-        target.dpi = kFileDpi;
         target.pageLayout.setMinimumMargins(QMarginsF());
         target.pageLayout.setMargins(QMarginsF());
         return target;
     }
     target.printerName = printer.printerName();
-    target.dpi = std::clamp(printer.resolution(), kMinDpi, kMaxDpi);
     target.twoSided = printer.duplex() == QPrinter::DuplexLongSide || printer.duplex() == QPrinter::DuplexShortSide;
     target.shortEdge = printer.duplex() == QPrinter::DuplexShortSide;
     target.grayScale = printer.colorMode() == QPrinter::GrayScale;
