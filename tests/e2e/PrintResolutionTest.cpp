@@ -60,7 +60,8 @@ TEST_F(PrintResolution, TheFormKeepsItsSizesWhateverThePrintersResolution)
         ASSERT_TRUE(cups.Start(queue, error, PpdAt(dpi, m_folder)))
             << "no print scheduler for this test: " << error;
         const ChildRun demo = RunChild({KESTRIN_FORM_DEMO, "--printer", queue},
-                                       {"CUPS_SERVER=" + cups.Server(), "QT_QPA_PLATFORM=offscreen"});
+                                       {"CUPS_SERVER=" + cups.Server(), "QT_QPA_PLATFORM=offscreen",
+                                        "LSAN_OPTIONS=suppressions=" KESTRIN_E2E_LSAN_SUPPRESSIONS ":print_suppressions=0"});
         ASSERT_TRUE(WIFEXITED(demo.status) && WEXITSTATUS(demo.status) == 0) << demo.output;
         const std::filesystem::path pdf = cups.OutputFile();
         ASSERT_TRUE(WaitUntil([&] { return RunProgram({"/usr/bin/pdfinfo", pdf.string()}).status == 0; },
