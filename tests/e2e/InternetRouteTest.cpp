@@ -1,5 +1,6 @@
 #include "tests/e2e/E2EFixture.h"
 #include "tests/regserver/ServerProcess.h"
+#include "tests/regserver/TestCertificate.h"
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -13,8 +14,9 @@ constexpr const char* kChromium = "/usr/bin/chromium";
 
 // The "default browser" of the test hive: headless Chromium loads the URL,
 // writes the page it got and exits. It must not hold the wizard's stdout, and
-// it reports how it ended in browser.status.
-void WriteBrowserWrapper(const std::filesystem::path& folder)
+// it reports how it ended in browser.status. It trusts the test's own server
+// certificate by its public key, and no other untrusted one.
+void WriteBrowserWrapper(const std::filesystem::path& folder, const std::string& trustedSpkiHash)
 {
     const std::filesystem::path script = folder / "browser.sh";
     std::ofstream out(script);
@@ -24,7 +26,8 @@ void WriteBrowserWrapper(const std::filesystem::path& folder)
         << "timeout -k 10 150 " << kChromium
         << " --headless --no-sandbox --disable-gpu --disable-quic --no-first-run"
            " --disable-background-networking --disable-component-update --disable-sync"
-           " --user-data-dir=\"$dir/profile\" --dump-dom \"$1\" >\"$dir/answer.html\"\n"
+           " --ignore-certificate-errors-spki-list="
+        << trustedSpkiHash << " --user-data-dir=\"$dir/profile\" --dump-dom \"$1\" >\"$dir/answer.html\"\n"
         << "echo $? >\"$dir/browser.status\"\n";
     out.close();
     chmod(script.c_str(), 0755);
@@ -32,16 +35,23 @@ void WriteBrowserWrapper(const std::filesystem::path& folder)
 
 class InternetRoute : public EndToEnd {
 protected:
-    // The reference server, the Chromium wrapper as the default browser, and
-    // the hive pointing the wizard at both.
+    // The reference server over HTTPS with the test's own certificate, the
+    // Chromium wrapper as the default browser, and the hive pointing the
+    // wizard at both.
     void StartServerAndBrowser()
     {
         ASSERT_TRUE(std::filesystem::exists(kChromium)) << kChromium << " is missing: run scripts/bootstrap (package chromium)";
-        m_server = std::make_unique<CServerProcess>((m_folder / "server.db").string());
+        const std::filesystem::path tls = m_folder / "tls";
+        std::filesystem::create_directory(tls);
+        const TestCertificate certificate = MakeTestCertificate(tls);
+        ASSERT_EQ(certificate.error, "");
+        m_server = std::make_unique<CServerProcess>((m_folder / "server.db").string(),
+                                                    std::vector<std::string>{"--tls-cert", certificate.certificate,
+                                                                             "--tls-key", certificate.key});
         ASSERT_NE(m_server->port(), 0) << "the reference registration server did not start";
         const std::string host = "127.0.0.1:" + std::to_string(m_server->port());
-        WriteBrowserWrapper(m_folder);
-        WriteHive(host, "http://" + host + "/prodreg/kestrinregresp.cfm", (m_folder / "browser.sh").string());
+        WriteBrowserWrapper(m_folder, certificate.spkiHash);
+        WriteHive(host, "https://" + host + "/prodreg/kestrinregresp.cfm", (m_folder / "browser.sh").string());
     }
 
     // The browser runs on after the wizard has ended; the registration reaches
@@ -111,7 +121,7 @@ protected:
     std::unique_ptr<CServerProcess> m_server;
 };
 
-TEST_F(InternetRoute, HandsThePacketToChromiumAndTheServerStoresExactlyTheChosenItems)
+TEST_F(InternetRoute, HandsThePacketToChromiumAndTheServerStoresExactlyTheChosenItemsOverHttps)
 {
     StartServerAndBrowser();
     SeedInventory();
@@ -119,6 +129,7 @@ TEST_F(InternetRoute, HandsThePacketToChromiumAndTheServerStoresExactlyTheChosen
     const ChildRun wizard = RunWizard("internet");
     ExpectHandedToTheBrowser(wizard);
     const std::string listed = WaitForRegistration(wizard);
+    EXPECT_TRUE(Contains(ReadFile(m_folder / "answer.html"), "Thank you, Ada Lovelace.")) << ReadFile(m_folder / "answer.html");
 
     for (const char* expected : {"firstName: Ada", "lastName: Lovelace", "company: Kestrin E2E Laboratories",
                                  "phone: +1 541 555 0100", "eMail: ada@example.com", "  application Monitor\n",
