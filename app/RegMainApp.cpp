@@ -4,6 +4,7 @@
 #include "transmit/RegistrationSettings.h"
 #include "data/IRavIrezo.h"
 #include "platform/com/Com.h"
+#include "platform/files/PrivatePages.h"
 #include "res/Images.h"
 #include "res/Resource.h"
 #include "res/StringTable.h"
@@ -46,8 +47,9 @@ const ProbeContext* CRegMainApp::GetProbeContext()
 
 BOOL CRegMainApp::InitInstance()
 {
-    SetApplicationIcon(LoadIcon(g_icon128));
+    // The probe first: it is the one step that waits on the network.
     StartConnectionProbe();
+    SetApplicationIcon(LoadIcon(g_icon128));
 
     if (SUCCEEDED(CoInitialize(nullptr))) {
         const HRESULT hr = CoCreateInstance(CLSID_RavIrezo, nullptr, CLSCTX_INPROC_SERVER, IID_IRavIrezo,
@@ -56,6 +58,8 @@ BOOL CRegMainApp::InitInstance()
             auto commandLine = std::make_unique<CRegCommandLineInfo>(g_pAgent);
             ParseCommandLine(*commandLine, Argc(), Argv());
             if (!commandLine->HasParameters() || commandLine->IsActivate()) {
+                // Pages an earlier run handed to the browser have been read by now.
+                RemoveStalePrivatePages();
                 CWelcomeDlg welcome;
                 m_pMainWnd = &welcome;
                 welcome.DoModal();
