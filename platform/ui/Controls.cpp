@@ -73,11 +73,6 @@ BOOL CWnd::IsWindow() const
     return m_slot && m_slot->widget ? TRUE : FALSE;
 }
 
-int CWnd::GetDlgCtrlID() const
-{
-    return m_slot ? m_slot->id : 0;
-}
-
 RECT CWnd::GetRectInDialog() const
 {
     if (!IsWindow())
@@ -253,18 +248,6 @@ int CComboBox::InsertString(int nIndex, std::u16string_view text)
             combo->setEditText(editText);
     }
     return index;
-}
-
-int CComboBox::DeleteString(int nIndex)
-{
-    auto* combo = As<QComboBox>(m_slot);
-    if (!combo || !ValidIndex(nIndex, combo->count()))
-        return CB_ERR;
-    const bool selected = combo->currentIndex() == nIndex;
-    combo->removeItem(nIndex);
-    if (selected)
-        combo->setCurrentIndex(-1);
-    return combo->count();
 }
 
 void CComboBox::ResetContent()

@@ -37,7 +37,6 @@ public:
     explicit CWnd(std::shared_ptr<ui::detail::ControlSlot> slot) : m_slot(std::move(slot)) {}
 
     BOOL IsWindow() const;
-    int GetDlgCtrlID() const;
     // In pixels of the dialog's client area.
     RECT GetRectInDialog() const;
 
@@ -96,7 +95,6 @@ public:
     // In sort order for a sorted box (ignoring case), else at the end. Returns the index.
     int AddString(std::u16string_view text);
     int InsertString(int nIndex, std::u16string_view text);  // -1: at the end
-    int DeleteString(int nIndex);
     void ResetContent();
     int GetCount() const;
 

@@ -48,15 +48,6 @@ void DDX_CBString(CDataExchange& dx, int nId, std::u16string& value)
         combo.SetWindowText(value);  // shown only by a box with an edit field
 }
 
-void DDX_CBIndex(CDataExchange& dx, int nId, int& index)
-{
-    CComboBox combo(dx.PrepareCtrl(nId));
-    if (dx.m_bSaveAndValidate)
-        index = combo.GetCurSel();
-    else
-        combo.SetCurSel(index);
-}
-
 void DDV_MaxChars(CDataExchange& dx, const std::u16string& value, int nChars)
 {
     if (dx.Failed())

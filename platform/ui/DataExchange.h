@@ -48,8 +48,6 @@ void DDX_Check(CDataExchange& dx, int nId, int& value);
 // shows the value when no entry matches. From the control: the edit field's text,
 // or the selected entry's text (empty when none).
 void DDX_CBString(CDataExchange& dx, int nId, std::u16string& value);
-// Combo box by selected index (-1: none).
-void DDX_CBIndex(CDataExchange& dx, int nId, int& index);
 
 // Towards the control: limits typing in the last exchanged edit or combo box to
 // nChars. From the control: a longer value shows the framework's message

@@ -266,11 +266,6 @@ void CDialog::SetDlgItemText(int nId, std::u16string_view text)
     GetDlgItem(nId).SetWindowText(text);
 }
 
-void CDialog::CheckDlgButton(int nId, int nCheck)
-{
-    CButton(GetDlgItem(nId)).SetCheck(nCheck);
-}
-
 UINT CDialog::IsDlgButtonChecked(int nId) const
 {
     return static_cast<UINT>(CButton(GetDlgItem(nId)).GetCheck());
@@ -279,11 +274,6 @@ UINT CDialog::IsDlgButtonChecked(int nId) const
 void CDialog::GotoDlgCtrl(const CWnd& control)
 {
     CWnd(control).SetFocus();
-}
-
-int CDialog::GetDefID() const
-{
-    return m_window ? m_window->DefaultId() : 0;
 }
 
 void CDialog::SetDefID(int nId)

@@ -74,10 +74,8 @@ public:
     CWnd GetDlgItem(int nId) const;
     std::u16string GetDlgItemText(int nId) const;
     void SetDlgItemText(int nId, std::u16string_view text);
-    void CheckDlgButton(int nId, int nCheck);
     UINT IsDlgButtonChecked(int nId) const;
     void GotoDlgCtrl(const CWnd& control);
-    int GetDefID() const;
     void SetDefID(int nId);
 
     // Linux window managers keep their window menu to themselves: this menu opens

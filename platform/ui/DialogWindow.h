@@ -48,7 +48,6 @@ public:
     QEventLoop* Loop() const { return m_loop; }
     void Centre();
     void FocusFirstControl();
-    int DefaultId() const { return m_defaultId; }
     void SetDefaultId(int id);
     void PressDefaultButton();
     const DialogUnits& Units() const { return m_units; }
