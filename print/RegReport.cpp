@@ -12,8 +12,6 @@
 #include "res/Resource.h"
 #include "res/StringTable.h"
 
-#include <functional>
-
 namespace {
 
 constexpr LONG kTitleHeight = 160;
@@ -24,14 +22,18 @@ constexpr LONG kItemColumns = 8;
 // The order of the device columns on the form.
 constexpr const char16_t* kFormDeviceOrder[] = {kPropMake, kPropModel, kPropId, kPropPurchaseDate, kPropRegistered};
 
-// Hands each record of the agent's that is waiting for registration to `row`.
-void ForEachPending(CPropertyBatch& batch, LONG (IRavIrezo::*count)(), LONG (IRavIrezo::*get)(CRegPropertyList*, LONG),
-                    const std::function<void(const CPropertyBatch&)>& row)
+// "Monitor 5.1", operating system and installation date.
+std::u16string ApplicationLine(const CPropertyBatch& row)
 {
-    batch.ForEachItem(count, get, [&row](CPropertyBatch& item, LONG) {
-        if (item.Value(kPropRegistered) == kValuePending)
-            row(item);
-    });
+    return row.Value(kPropId) + u" " + row.Value(kPropMajorRev) + u"." + row.Value(kPropMinorRev) + u"\t\t\t"
+        + row.Value(kPropOs) + u"\t\t" + row.Value(kPropInstallDate);
+}
+
+// "Unit 1000", ID and purchase date.
+std::u16string DeviceLine(const CPropertyBatch& row)
+{
+    return row.Value(kPropMake) + u" " + row.Value(kPropModel) + u"\t\t\t" + row.Value(kPropId) + u"\t\t"
+        + row.Value(kPropPurchaseDate);
 }
 
 } // namespace
@@ -123,29 +125,29 @@ void CRegReport::AddCustomerSection()
 
 void CRegReport::AddApplicationSection()
 {
-    AppendHeading(IDS_APPLICATION_INFORMATION);
-    AppendBlank();
-    if (g_pAgent == nullptr)
-        return;
-    CPropertyBatch application(kApplicationOrder);
-    ForEachPending(application, &IRavIrezo::GetApplicationCount, &IRavIrezo::GetApplication, [this](const CPropertyBatch& row) {
-        Append(row.Value(kPropId) + u" " + row.Value(kPropMajorRev) + u"." + row.Value(kPropMinorRev) + u"\t\t\t"
-                + row.Value(kPropOs) + u"\t\t" + row.Value(kPropInstallDate),
-            0, FALSE, kItemColumns);
-    });
+    AppendPendingItems(IDS_APPLICATION_INFORMATION, kApplicationOrder, &IRavIrezo::GetApplicationCount,
+        &IRavIrezo::GetApplication, &ApplicationLine);
 }
 
 void CRegReport::AddDeviceSection()
 {
-    AppendHeading(IDS_DEVICE_INFORMATION);
+    AppendPendingItems(IDS_DEVICE_INFORMATION, kFormDeviceOrder, &IRavIrezo::GetDeviceCount, &IRavIrezo::GetDevice,
+        &DeviceLine);
+}
+
+// A heading, then one line for each of the agent's records that waits for registration.
+void CRegReport::AppendPendingItems(unsigned headingId, std::span<const char16_t* const> order,
+    LONG (IRavIrezo::*count)(), LONG (IRavIrezo::*get)(CRegPropertyList*, LONG),
+    std::u16string (*line)(const CPropertyBatch&))
+{
+    AppendHeading(headingId);
     AppendBlank();
     if (g_pAgent == nullptr)
         return;
-    CPropertyBatch device(kFormDeviceOrder);
-    ForEachPending(device, &IRavIrezo::GetDeviceCount, &IRavIrezo::GetDevice, [this](const CPropertyBatch& row) {
-        Append(row.Value(kPropMake) + u" " + row.Value(kPropModel) + u"\t\t\t" + row.Value(kPropId) + u"\t\t"
-                + row.Value(kPropPurchaseDate),
-            0, FALSE, kItemColumns);
+    CPropertyBatch batch(order);
+    batch.ForEachItem(count, get, [this, line](CPropertyBatch& item, LONG) {
+        if (item.Value(kPropRegistered) == kValuePending)
+            Append(line(item), 0, FALSE, kItemColumns);
     });
 }
 

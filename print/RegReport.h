@@ -4,6 +4,13 @@
 #include "print/ReportLine.h"
 #include "transmit/TransmitMechanism.h"
 
+#include <span>
+#include <string>
+
+class CPropertyBatch;
+class CRegPropertyList;
+class IRavIrezo;
+
 // The print route: composes the registration form from the agent's data on
 // every Send and prints it. Owns every item of its line list. The order of
 // the virtual operations is fixed.
@@ -41,6 +48,8 @@ private:
     void AppendBlank();
     void AppendSpacer();
     void AppendHeading(unsigned stringId);
+    void AppendPendingItems(unsigned headingId, std::span<const char16_t* const> order, LONG (IRavIrezo::*count)(),
+        LONG (IRavIrezo::*get)(CRegPropertyList*, LONG), std::u16string (*line)(const CPropertyBatch&));
     void DeleteLines();
 
     CReportLineList m_lineList;

@@ -4,31 +4,13 @@
 
 namespace {
 
-class Thing final : public ITestThing {
+class Thing final : public CTestObject<Thing, ITestThing, IID_ITestThing> {
 public:
-    HRESULT QueryInterface(REFIID riid, void** ppv) override
-    {
-        if (!(riid == IID_IUnknown || riid == IID_ITestThing)) {
-            *ppv = nullptr;
-            return E_NOINTERFACE;
-        }
-        *ppv = static_cast<ITestThing*>(this);
-        AddRef();
-        return S_OK;
-    }
-    ULONG AddRef() override { return ++m_refs; }
-    ULONG Release() override
-    {
-        const ULONG left = --m_refs;
-        if (left == 0)
-            delete this;
-        return left;
-    }
     int Answer() override { return 42; }
 
 private:
+    friend CTestObject;
     ~Thing() = default;
-    ULONG m_refs = 0;
 };
 
 CTestClassFactory g_factory(CreateTestObject<Thing>);

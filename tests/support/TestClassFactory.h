@@ -48,3 +48,35 @@ HRESULT CreateTestObject(REFIID riid, void** ppv)
     object->Release();
     return hr;
 }
+
+// A test component that serves one interface: it counts its references and
+// deletes itself when the last one goes. Derived befriends it when its
+// destructor is private (so that it can only live on the heap).
+template <typename Derived, typename Interface, const IID& kServed>
+class CTestObject : public Interface {
+public:
+    HRESULT QueryInterface(REFIID riid, void** ppv) override
+    {
+        if (!(riid == IID_IUnknown || riid == kServed)) {
+            *ppv = nullptr;
+            return E_NOINTERFACE;
+        }
+        *ppv = static_cast<Interface*>(this);
+        AddRef();
+        return S_OK;
+    }
+    ULONG AddRef() override { return ++m_refs; }
+    ULONG Release() override
+    {
+        const ULONG left = --m_refs;
+        if (left == 0)
+            delete static_cast<Derived*>(this);
+        return left;
+    }
+
+protected:
+    ~CTestObject() = default;
+
+private:
+    ULONG m_refs = 0;
+};

@@ -45,31 +45,12 @@ RecordedArgument ReadArgument(const VARIANT& argument)
     return recorded;
 }
 
-class CRecordingBrowser final : public IDispatch {
+class CRecordingBrowser final : public CTestObject<CRecordingBrowser, IDispatch, IID_IDispatch> {
 public:
     CRecordingBrowser()
     {
         ++g_log.created;
         ++g_log.alive;
-    }
-
-    HRESULT QueryInterface(REFIID riid, void** ppv) override
-    {
-        if (!(riid == IID_IUnknown || riid == IID_IDispatch)) {
-            *ppv = nullptr;
-            return E_NOINTERFACE;
-        }
-        *ppv = static_cast<IDispatch*>(this);
-        AddRef();
-        return S_OK;
-    }
-    ULONG AddRef() override { return ++m_refs; }
-    ULONG Release() override
-    {
-        const ULONG left = --m_refs;
-        if (left == 0)
-            delete this;
-        return left;
     }
 
     HRESULT GetTypeInfoCount(UINT*) override { return E_NOTIMPL; }
@@ -90,9 +71,8 @@ public:
     }
 
 private:
+    friend CTestObject;
     ~CRecordingBrowser() { --g_log.alive; }
-
-    ULONG m_refs = 0;
 };
 
 CTestClassFactory g_factory(CreateTestObject<CRecordingBrowser>);
