@@ -5,7 +5,7 @@
 #include "platform/ui/Dialog.h"
 #include "tests/support/ModalScript.h"
 #include "tests/support/RecordingAgent.h"
-#include "wizard/LocalDate.h"
+#include "data/LocalDate.h"
 
 #include <gtest/gtest.h>
 
