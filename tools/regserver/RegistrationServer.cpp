@@ -35,6 +35,8 @@ void Reply(httplib::Response& res, const SubmissionReply& reply)
 {
     res.status = reply.status;
     res.set_content(reply.body, reply.contentType.c_str());
+    if (reply.retryAfterSeconds > 0)
+        res.set_header("Retry-After", std::to_string(reply.retryAfterSeconds));
     // Browsers must not read the plain error messages as anything else.
     res.set_header("X-Content-Type-Options", "nosniff");
 }

@@ -3,39 +3,36 @@
 #include "tools/regserver/Registration.h"
 
 #include <memory>
-#include <mutex>
 #include <ostream>
 #include <string>
 #include <string_view>
 
-struct sqlite3;
-
-// The server's SQLite database: one row per registration with its raw
-// document, and the customer's fields, the applications and the devices
-// beside it. Safe to share between the server's worker threads.
+// Where registrations are kept. The HTTP and document code know only this;
+// the target given to Open chooses the engine.
 class CRegistrationStore {
 public:
-    // Creates the database (owner-only, it holds personal data) and its tables when missing.
-    static std::unique_ptr<CRegistrationStore> Open(const std::string& path, std::string& error);
-    // For listing: the database must exist, and is never written.
-    static std::unique_ptr<CRegistrationStore> OpenReadOnly(const std::string& path, std::string& error);
+    enum class Outcome { Stored, AlreadyStored, Unavailable, Failed };
+    struct StoreResult {
+        Outcome outcome = Outcome::Failed;
+        long long number = 0; // the registration's number when Stored or AlreadyStored
+        std::string error;    // for the server's log when Unavailable or Failed
+    };
 
-    ~CRegistrationStore();
+    // "postgresql://" or "postgres://" -> PostgreSQL (libpq), anything else a SQLite file path.
+    static std::unique_ptr<CRegistrationStore> Open(const std::string& target, std::string& error);
+    // For listing: the database must exist, and is never written.
+    static std::unique_ptr<CRegistrationStore> OpenReadOnly(const std::string& target, std::string& error);
+
+    CRegistrationStore() = default;
+    virtual ~CRegistrationStore() = default;
     CRegistrationStore(const CRegistrationStore&) = delete;
     CRegistrationStore& operator=(const CRegistrationStore&) = delete;
 
-    // All or nothing, in one transaction. Returns the new registration's id, 0 on failure.
-    long long Store(const Registration& registration, std::string_view document, std::string_view received,
-                    std::string& error);
+    // Thread-safe; blocks until the registration is durable (perhaps committed in one batch with
+    // others) or has failed. AlreadyStored: the same document within a day; number is the first one's.
+    virtual StoreResult Store(const Registration& registration, std::string_view document,
+                              std::string_view received) = 0;
 
     // Every stored registration as readable text, oldest first.
-    bool List(std::ostream& out, std::string& error);
-
-private:
-    explicit CRegistrationStore(sqlite3* db) : m_db(db) {}
-    bool StoreLocked(const Registration& registration, std::string_view document, std::string_view received,
-                     long long& id);
-
-    sqlite3* m_db;
-    std::mutex m_mutex;
+    virtual bool List(std::ostream& out, std::string& error) = 0;
 };

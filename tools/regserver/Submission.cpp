@@ -11,6 +11,8 @@
 namespace {
 
 constexpr std::string_view kPlainText = "text/plain; charset=utf-8";
+// Long enough for a database restart or a fail-over.
+constexpr int kRetryAfterSeconds = 30;
 
 SubmissionReply Plain(int status, std::string message)
 {
@@ -35,11 +37,20 @@ SubmissionReply AcceptSubmission(std::string_view form, std::string_view receive
     if (!document.ok)
         return Plain(400, "Bad registration document: " + document.error + ".");
 
-    std::string error;
-    const long long number = store.Store(document.registration, packet.bytes, received, error);
-    if (number == 0) {
-        std::cerr << "kestrin-regserver: cannot store a registration: " << error << std::endl;
-        return Plain(500, "The registration could not be stored. Please try again later.");
+    const CRegistrationStore::StoreResult stored = store.Store(document.registration, packet.bytes, received);
+    switch (stored.outcome) {
+    case CRegistrationStore::Outcome::Stored:
+    case CRegistrationStore::Outcome::AlreadyStored:
+        return {200, "text/html; charset=utf-8", RenderThankYouPage(document.registration, stored.number)};
+    case CRegistrationStore::Outcome::Unavailable: {
+        std::cerr << "kestrin-regserver: the database is unavailable: " << stored.error << std::endl;
+        SubmissionReply reply = Plain(503, "The registration service is busy. Please try again in a minute.");
+        reply.retryAfterSeconds = kRetryAfterSeconds;
+        return reply;
     }
-    return {200, "text/html; charset=utf-8", RenderThankYouPage(document.registration, number)};
+    case CRegistrationStore::Outcome::Failed:
+        break;
+    }
+    std::cerr << "kestrin-regserver: cannot store a registration: " << stored.error << std::endl;
+    return Plain(500, "The registration could not be stored. Please try again later.");
 }
