@@ -8,7 +8,6 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/DialogWindow.h"
 #include "res/Resource.h"
-#include "res/templates/Dialog129.h"
 
 #include <QAction>
 #include <QApplication>
@@ -87,7 +86,7 @@ void Report(CDialog& dialog, unsigned id)
         dialog.EndDialog(IDOK);
         return;
     }
-    if (id == g_dialog129.id) {
+    if (id == IDD_CUSTOMER_INFO) {
         std::printf("customer exposed=%d\n", Exposed(window) ? 1 : 0);
         std::fflush(stdout);
         CButton(dialog.GetDlgItem(IDCANCEL)).Click();
