@@ -32,6 +32,16 @@ std::string ReadBack(int fd)
     return text;
 }
 
+// The given environment, and the sanitizers' settings of the test run.
+std::vector<std::string> WithSanitizerSettings(std::vector<std::string> environment)
+{
+    for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+        if (const char* value = std::getenv(name))
+            environment.push_back(std::string(name) + "=" + value);
+    }
+    return environment;
+}
+
 std::vector<char*> Pointers(std::vector<std::string>& texts)
 {
     std::vector<char*> pointers;
@@ -49,7 +59,7 @@ ProgramRun::ProgramRun(const std::vector<std::string>& argv, const std::vector<s
     if (argv.empty() || m_out < 0 || m_err < 0)
         return;
     std::vector<std::string> args = argv;
-    std::vector<std::string> env = environment;
+    std::vector<std::string> env = WithSanitizerSettings(environment);
     std::vector<char*> argp = Pointers(args);
     std::vector<char*> envp = Pointers(env);
     posix_spawn_file_actions_t actions;

@@ -12,8 +12,9 @@ struct ProgramResult {
     std::string err;
 };
 
-// A program started with exactly the given environment ("NAME=value" each,
-// nothing inherited) and its stdout and stderr kept apart; Wait reaps it.
+// A program started with exactly the given environment ("NAME=value" each;
+// nothing is inherited but the sanitizers' settings) and its stdout and stderr
+// kept apart; Wait reaps it.
 // Several may run at once.
 class ProgramRun {
 public:
