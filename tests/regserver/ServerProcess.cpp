@@ -11,8 +11,8 @@ extern char** environ;
 
 namespace {
 
-// Starts the server binary with stdout to a pipe; returns the read end.
-pid_t Spawn(const std::vector<std::string>& args, int& readEnd)
+// Starts the server binary with stdout (and stderr) to a pipe; returns the read end.
+pid_t Spawn(const std::vector<std::string>& args, int& readEnd, bool withStderr = false)
 {
     int fds[2];
     if (pipe(fds) != 0)
@@ -20,6 +20,8 @@ pid_t Spawn(const std::vector<std::string>& args, int& readEnd)
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    if (withStderr)
+        posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
     posix_spawn_file_actions_addclose(&actions, fds[1]);
 
@@ -66,9 +68,11 @@ std::string ReadAll(int fd)
 
 } // namespace
 
-CServerProcess::CServerProcess(const std::string& database)
+CServerProcess::CServerProcess(const std::string& database, const std::vector<std::string>& options)
 {
-    m_pid = Spawn({"--listen", "127.0.0.1:0", "--db", database}, m_stdout);
+    std::vector<std::string> args{"--listen", "127.0.0.1:0", "--db", database};
+    args.insert(args.end(), options.begin(), options.end());
+    m_pid = Spawn(args, m_stdout);
     if (m_pid < 0)
         return;
     const std::string line = ReadLine(m_stdout);
@@ -95,11 +99,11 @@ int CServerProcess::Stop()
     return status;
 }
 
-ToolRun RunRegServer(const std::vector<std::string>& args)
+ToolRun RunRegServer(const std::vector<std::string>& args, bool withStderr)
 {
     ToolRun run;
     int out = -1;
-    const pid_t pid = Spawn(args, out);
+    const pid_t pid = Spawn(args, out, withStderr);
     if (pid < 0)
         return run;
     run.output = ReadAll(out);
