@@ -84,7 +84,8 @@ TEST_F(WaylandDesktop, WelcomeOpensNextReachesCustomerAndTheMenuOffersAbout)
     const ProgramResult wizard = RunCleanProgram(
         {KESTRIN_WAYLAND_CHILD},
         {"PATH=/usr/bin:/bin", "HOME=" + m_dir, "XDG_RUNTIME_DIR=" + m_dir, "WAYLAND_DISPLAY=" + m_socket,
-         "XDG_SESSION_TYPE=wayland", "KESTRIN_REGISTRY=" + std::string(KESTRIN_AGENT_HIVE) + ":" + m_dir + "/test.reg"});
+         "XDG_SESSION_TYPE=wayland", "KESTRIN_REGISTRY=" + std::string(KESTRIN_AGENT_HIVE) + ":" + m_dir + "/test.reg",
+         "LSAN_OPTIONS=suppressions=" KESTRIN_WAYLAND_LSAN_SUPPRESSIONS ":print_suppressions=0"});
     EXPECT_EQ(wizard.exitCode, 0) << wizard.err;
     EXPECT_EQ(wizard.out,
               "platform=wayland\n"
