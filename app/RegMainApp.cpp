@@ -4,6 +4,7 @@
 #include "app/RegistrationSettings.h"
 #include "data/IRavIrezo.h"
 #include "platform/com/Com.h"
+#include "platform/files/PrivatePages.h"
 #include "res/Images.h"
 #include "res/Resource.h"
 #include "res/StringTable.h"
@@ -65,8 +66,9 @@ const ProbeContext* CRegMainApp::GetProbeContext()
 
 BOOL CRegMainApp::InitInstance()
 {
-    SetApplicationIcon(LoadIcon(g_icon128));
+    // The probe first: it is the one step that waits on the network.
     StartConnectionProbe();
+    SetApplicationIcon(LoadIcon(g_icon128));
 
     m_nExitCode = kExitNoAgent;
     if (SUCCEEDED(CoInitialize(nullptr))) {
@@ -77,6 +79,8 @@ BOOL CRegMainApp::InitInstance()
             ParseCommandLine(*commandLine, Argc(), Argv());
             m_nExitCode = ExitStatusOf(commandLine->GetHandOver());
             if (!commandLine->HasParameters() || commandLine->IsActivate()) {
+                // Pages an earlier run handed to the browser have been read by now.
+                RemoveStalePrivatePages();
                 CWelcomeDlg welcome;
                 m_pMainWnd = &welcome;
                 welcome.DoModal();
