@@ -12,7 +12,7 @@ extern char** environ;
 namespace {
 
 // Starts the server binary with stdout to a pipe; returns the read end.
-pid_t Spawn(const std::vector<std::string>& args, int& readEnd)
+pid_t Spawn(const std::vector<std::string>& args, int& readEnd, bool withStderr = false)
 {
     int fds[2];
     if (pipe(fds) != 0)
@@ -20,6 +20,8 @@ pid_t Spawn(const std::vector<std::string>& args, int& readEnd)
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    if (withStderr)
+        posix_spawn_file_actions_adddup2(&actions, fds[1], STDERR_FILENO);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
     posix_spawn_file_actions_addclose(&actions, fds[1]);
 
@@ -84,9 +86,19 @@ CServerProcess::~CServerProcess()
 
 int CServerProcess::Stop()
 {
+    return End(SIGTERM);
+}
+
+void CServerProcess::Kill()
+{
+    End(SIGKILL);
+}
+
+int CServerProcess::End(int signal)
+{
     if (m_pid < 0)
         return -1;
-    kill(m_pid, SIGTERM);
+    kill(m_pid, signal);
     m_output = ReadAll(m_stdout);
     close(m_stdout);
     int status = -1;
@@ -95,11 +107,11 @@ int CServerProcess::Stop()
     return status;
 }
 
-ToolRun RunRegServer(const std::vector<std::string>& args)
+ToolRun RunRegServer(const std::vector<std::string>& args, bool withStderr)
 {
     ToolRun run;
     int out = -1;
-    const pid_t pid = Spawn(args, out);
+    const pid_t pid = Spawn(args, out, withStderr);
     if (pid < 0)
         return run;
     run.output = ReadAll(out);

@@ -18,19 +18,24 @@ public:
     int port() const { return m_port; }
     // SIGTERM, then waits; the wait status.
     int Stop();
+    // SIGKILL, then waits.
+    void Kill();
     // What the server wrote on standard output after its first line, up to its end.
     const std::string& output() const { return m_output; }
 
 private:
+    int End(int signal);
+
     pid_t m_pid = -1;
     int m_stdout = -1;
     int m_port = 0;
     std::string m_output;
 };
 
-// Runs kestrin-regserver with the arguments to its end; its standard output and exit status.
+// Runs kestrin-regserver with the arguments to its end; its standard output (and
+// error, when asked) and exit status.
 struct ToolRun {
     int status = -1;
     std::string output;
 };
-ToolRun RunRegServer(const std::vector<std::string>& args);
+ToolRun RunRegServer(const std::vector<std::string>& args, bool withStderr = false);

@@ -13,10 +13,10 @@ struct ServerCommandLine {
 };
 
 inline constexpr const char* kServerUsage =
-    "usage: kestrin-regserver [--listen HOST:PORT] --db PATH\n"
-    "       kestrin-regserver list --db PATH\n"
+    "usage: kestrin-regserver [--listen HOST:PORT] --db PATH|URI\n"
+    "       kestrin-regserver list --db PATH|URI\n"
     "Serves registrations at /prodreg/kestrinregresp.cfm (default 127.0.0.1:8080; port 0 picks a free one),\n"
-    "or lists the stored ones.\n";
+    "or lists the stored ones. PATH is a SQLite file, URI a PostgreSQL database (postgresql://...).\n";
 
 // args without the program name. "--opt VALUE" and "--opt=VALUE" both work.
 ServerCommandLine ParseServerCommandLine(const std::vector<std::string>& args);
