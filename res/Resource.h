@@ -27,6 +27,7 @@ inline constexpr unsigned IDD_ABOUTBOX = 100;
 inline constexpr unsigned IDD_WELCOME = 102;
 inline constexpr unsigned IDD_THANK_YOU = 142;
 inline constexpr unsigned IDD_MESSAGE = 148;
+inline constexpr unsigned IDD_PRINT_CANCEL = 140;
 
 // Icon group, bitmap.
 inline constexpr unsigned IDR_MAINFRAME = 128;
@@ -39,6 +40,30 @@ inline constexpr unsigned IDM_ABOUTBOX = 16;
 inline constexpr int IDC_NEXT = 1013;
 inline constexpr int IDC_BACK = 1016;
 inline constexpr int IDC_MESSAGE_TEXT = 1038;
+inline constexpr int IDC_PRINT_CANCEL_TEXT = 1038;
+
+// Customer Information page.
+inline constexpr unsigned IDD_CUSTOMER_INFO = 129;
+inline constexpr int IDC_FIRST_NAME = 1000;
+inline constexpr int IDC_LAST_NAME = 1001;
+inline constexpr int IDC_ADDRESS2 = 1002;
+inline constexpr int IDC_CITY = 1003;
+inline constexpr int IDC_PROVINCE = 1004;
+inline constexpr int IDC_POSTAL_CODE = 1006;
+inline constexpr int IDC_TITLE = 1007;
+inline constexpr int IDC_COMPANY = 1008;
+inline constexpr int IDC_ADDRESS1 = 1009;
+inline constexpr int IDC_COUNTRY = 1010;
+inline constexpr int IDC_STATE = 1023;
+inline constexpr int IDC_MIDDLE_INITIAL = 1039;
+
+// Customer Contact Information page.
+inline constexpr unsigned IDD_CONTACT_INFO = 132;
+inline constexpr int IDC_COMMENTS = 1001;
+inline constexpr int IDC_FAX = 1005;
+inline constexpr int IDC_EMAIL = 1006;
+inline constexpr int IDC_PHONE = 1011;
+inline constexpr int IDC_MAIL_LIST = 1032;
 
 // Application and Device selection pages, Manual device dialog.
 inline constexpr unsigned IDD_APPLICATION_REG = 130;

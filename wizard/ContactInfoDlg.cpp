@@ -13,12 +13,6 @@
 
 namespace {
 
-constexpr int IDC_COMMENTS = 1001;
-constexpr int IDC_FAX = 1005;
-constexpr int IDC_EMAIL = 1006;
-constexpr int IDC_PHONE = 1011;
-constexpr int IDC_MAIL_LIST = 1032;
-
 constexpr int kCommentsMaxChars = 256;
 
 }  // namespace

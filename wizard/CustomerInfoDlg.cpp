@@ -14,23 +14,6 @@
 #include <algorithm>
 #include <string_view>
 
-namespace {
-
-constexpr int IDC_FIRST_NAME = 1000;
-constexpr int IDC_LAST_NAME = 1001;
-constexpr int IDC_ADDRESS2 = 1002;
-constexpr int IDC_CITY = 1003;
-constexpr int IDC_PROVINCE = 1004;
-constexpr int IDC_POSTAL_CODE = 1006;
-constexpr int IDC_TITLE = 1007;
-constexpr int IDC_COMPANY = 1008;
-constexpr int IDC_ADDRESS1 = 1009;
-constexpr int IDC_COUNTRY = 1010;
-constexpr int IDC_STATE = 1023;
-constexpr int IDC_MIDDLE_INITIAL = 1039;
-
-}  // namespace
-
 struct CCustomerInfoDlg::Field {
     std::u16string CCustomerInfoDlg::* value;
     const char16_t* property;

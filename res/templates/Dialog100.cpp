@@ -1,6 +1,7 @@
 #include "res/templates/Dialog100.h"
 
 #include "res/Images.h"
+#include "res/Resource.h"
 
 namespace {
 
@@ -13,5 +14,5 @@ constexpr ControlTemplate kControls[] = {
 
 }  // namespace
 
-const DialogTemplate g_dialog100{100, u"About KestrinRegMain", 217, 55, u"MS Sans Serif", 8, DS_CENTER | DS_SYSMENU,
-                                 kControls};
+const DialogTemplate g_dialog100{
+    IDD_ABOUTBOX, u"About KestrinRegMain", 217, 55, u"MS Sans Serif", 8, DS_CENTER | DS_SYSMENU, kControls};

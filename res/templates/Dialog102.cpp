@@ -1,11 +1,13 @@
 #include "res/templates/Dialog102.h"
 
+#include "res/Resource.h"
+
 namespace {
 
 // "KestrinCare" is the maker's warranty programme.
 constexpr ControlTemplate kControls[] = {
-    {1013, ControlKind::PushButton, u"Next >", 150, 219, 50, 14, WS_TABSTOP},
-    {2, ControlKind::DefPushButton, u"Register Later", 218, 219, 50, 14, WS_TABSTOP},
+    {IDC_NEXT, ControlKind::PushButton, u"Next >", 150, 219, 50, 14, WS_TABSTOP},
+    {IDCANCEL, ControlKind::DefPushButton, u"Register Later", 218, 219, 50, 14, WS_TABSTOP},
     {IDC_STATIC, ControlKind::Static,
      u"By registering your Kestrin products you become eligible for many benefits including:", 7, 180, 255, 8,
      SS_CENTER},
@@ -16,7 +18,7 @@ constexpr ControlTemplate kControls[] = {
 
 }  // namespace
 
-const DialogTemplate g_dialog102{102,
+const DialogTemplate g_dialog102{IDD_WELCOME,
                                  u"Welcome to the Kestrin Product Registration Wizard!",
                                  275,
                                  240,

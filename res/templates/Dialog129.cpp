@@ -1,5 +1,7 @@
 #include "res/templates/Dialog129.h"
 
+#include "res/Resource.h"
+
 namespace {
 
 // The entries reach the agent and the registration document exactly as spelled
@@ -61,18 +63,18 @@ constexpr ControlTemplate kControls[] = {
     {IDC_STATIC, ControlKind::Static, u" Address 2:", 7, 95, 39, 8},
     {IDC_STATIC, ControlKind::Static, u"*City:", 7, 116, 39, 8},
     {IDC_STATIC, ControlKind::Static, u"*Zip/Postal:", 7, 186, 39, 8},
-    {1000, ControlKind::Edit, u"", 7, 18, 90, 14, kEdit},
-    {1039, ControlKind::Edit, u"", 103, 18, 12, 14, kEdit},
-    {1001, ControlKind::Edit, u"", 121, 18, 135, 14, kEdit},
-    {1007, ControlKind::Edit, u"", 7, 49, 108, 14, kEdit},
-    {1008, ControlKind::Edit, u"", 121, 49, 135, 14, kEdit},
-    {1009, ControlKind::Edit, u"", 54, 71, 202, 14, kEdit},
-    {1002, ControlKind::Edit, u"", 54, 92, 202, 14, kEdit},
-    {1003, ControlKind::Edit, u"", 7, 128, 108, 14, kEdit},
-    {1010, ControlKind::ComboDropDownList, u"", 121, 128, 135, 128, kList, kCountries},
-    {1023, ControlKind::ComboDropDownList, u"", 7, 162, 108, 75, kList | LBS_SORT, kStates},
-    {1004, ControlKind::Edit, u"", 121, 162, 135, 14, kEdit},
-    {1006, ControlKind::Edit, u"", 54, 183, 202, 14, kEdit},
+    {IDC_FIRST_NAME, ControlKind::Edit, u"", 7, 18, 90, 14, kEdit},
+    {IDC_MIDDLE_INITIAL, ControlKind::Edit, u"", 103, 18, 12, 14, kEdit},
+    {IDC_LAST_NAME, ControlKind::Edit, u"", 121, 18, 135, 14, kEdit},
+    {IDC_TITLE, ControlKind::Edit, u"", 7, 49, 108, 14, kEdit},
+    {IDC_COMPANY, ControlKind::Edit, u"", 121, 49, 135, 14, kEdit},
+    {IDC_ADDRESS1, ControlKind::Edit, u"", 54, 71, 202, 14, kEdit},
+    {IDC_ADDRESS2, ControlKind::Edit, u"", 54, 92, 202, 14, kEdit},
+    {IDC_CITY, ControlKind::Edit, u"", 7, 128, 108, 14, kEdit},
+    {IDC_COUNTRY, ControlKind::ComboDropDownList, u"", 121, 128, 135, 128, kList, kCountries},
+    {IDC_STATE, ControlKind::ComboDropDownList, u"", 7, 162, 108, 75, kList | LBS_SORT, kStates},
+    {IDC_PROVINCE, ControlKind::Edit, u"", 121, 162, 135, 14, kEdit},
+    {IDC_POSTAL_CODE, ControlKind::Edit, u"", 54, 183, 202, 14, kEdit},
     {IDC_STATIC, ControlKind::Static, u" Title:", 7, 36, 18, 8},
     {IDC_STATIC, ControlKind::Static, u" Company:", 121, 36, 39, 8},
     {IDC_STATIC, ControlKind::Static, u"*Address 1:", 7, 74, 39, 8},
@@ -80,14 +82,14 @@ constexpr ControlTemplate kControls[] = {
     {IDC_STATIC, ControlKind::Static, u"*State/Province: (US && Canada)", 7, 150, 102, 8},
     {IDC_STATIC, ControlKind::Static, u"*Last Name:", 121, 7, 39, 8},
     {IDC_STATIC, ControlKind::Static, u"* denotes a required field.", 7, 206, 100, 8},
-    {1013, ControlKind::PushButton, u"Next >", 150, 219, 50, 14, WS_TABSTOP},
-    {2, ControlKind::DefPushButton, u"Register Later", 218, 219, 50, 14, WS_TABSTOP},
-    {1016, ControlKind::PushButton, u"< Back", 100, 219, 50, 14, WS_TABSTOP},
+    {IDC_NEXT, ControlKind::PushButton, u"Next >", 150, 219, 50, 14, WS_TABSTOP},
+    {IDCANCEL, ControlKind::DefPushButton, u"Register Later", 218, 219, 50, 14, WS_TABSTOP},
+    {IDC_BACK, ControlKind::PushButton, u"< Back", 100, 219, 50, 14, WS_TABSTOP},
     {IDC_STATIC, ControlKind::Static, u"M.I.", 103, 7, 13, 8},
     {IDC_STATIC, ControlKind::Static, u"*Province: (Outside US && Canada)", 122, 150, 108, 8},
 };
 
 }  // namespace
 
-const DialogTemplate g_dialog129{129, u"Customer Information", 275, 240, u"MS Sans Serif", 8, DS_CENTER | DS_SYSMENU,
-                                 kControls};
+const DialogTemplate g_dialog129{
+    IDD_CUSTOMER_INFO, u"Customer Information", 275, 240, u"MS Sans Serif", 8, DS_CENTER | DS_SYSMENU, kControls};

@@ -1,5 +1,7 @@
 #include "res/templates/Dialog132.h"
 
+#include "res/Resource.h"
+
 namespace {
 
 constexpr std::uint32_t kEdit = WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP;
@@ -9,15 +11,15 @@ constexpr std::uint32_t kEdit = WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP;
 constexpr ControlTemplate kControls[] = {
     {IDC_STATIC, ControlKind::Static, u" Fax:", 25, 98, 46, 14},
     {IDC_STATIC, ControlKind::Static, u" E-mail:", 25, 38, 46, 14},
-    {1006, ControlKind::Edit, u"", 85, 38, 136, 14, kEdit},
-    {1032, ControlKind::CheckBox, u"Please send e-mail newsletters.", 85, 56, 137, 13, WS_TABSTOP},
-    {1011, ControlKind::Edit, u"", 85, 76, 136, 14, kEdit},
-    {1005, ControlKind::Edit, u"", 85, 98, 136, 14, kEdit},
-    {1001, ControlKind::MultiLineEdit, u"", 25, 132, 196, 65, WS_BORDER | ES_WANTRETURN | WS_TABSTOP},
+    {IDC_EMAIL, ControlKind::Edit, u"", 85, 38, 136, 14, kEdit},
+    {IDC_MAIL_LIST, ControlKind::CheckBox, u"Please send e-mail newsletters.", 85, 56, 137, 13, WS_TABSTOP},
+    {IDC_PHONE, ControlKind::Edit, u"", 85, 76, 136, 14, kEdit},
+    {IDC_FAX, ControlKind::Edit, u"", 85, 98, 136, 14, kEdit},
+    {IDC_COMMENTS, ControlKind::MultiLineEdit, u"", 25, 132, 196, 65, WS_BORDER | ES_WANTRETURN | WS_TABSTOP},
     {IDC_STATIC, ControlKind::Static, u"*Telephone:", 25, 76, 46, 14},
-    {1013, ControlKind::PushButton, u"Next >", 150, 219, 50, 14, WS_TABSTOP},
-    {2, ControlKind::DefPushButton, u"Register Later", 218, 219, 50, 14, WS_TABSTOP},
-    {1016, ControlKind::PushButton, u"< Back", 100, 219, 50, 14, WS_TABSTOP},
+    {IDC_NEXT, ControlKind::PushButton, u"Next >", 150, 219, 50, 14, WS_TABSTOP},
+    {IDCANCEL, ControlKind::DefPushButton, u"Register Later", 218, 219, 50, 14, WS_TABSTOP},
+    {IDC_BACK, ControlKind::PushButton, u"< Back", 100, 219, 50, 14, WS_TABSTOP},
     {IDC_STATIC, ControlKind::Static,
      u"The following information will allow Kestrin to provide you with the best product and customer support "
      u"possible.",
@@ -28,5 +30,6 @@ constexpr ControlTemplate kControls[] = {
 
 }  // namespace
 
-const DialogTemplate g_dialog132{132, u"Customer Contact Information:", 275, 240, u"MS Sans Serif", 8,
-                                 DS_CENTER | DS_SYSMENU, kControls};
+const DialogTemplate g_dialog132{
+    IDD_CONTACT_INFO, u"Customer Contact Information:", 275, 240, u"MS Sans Serif", 8, DS_CENTER | DS_SYSMENU,
+    kControls};

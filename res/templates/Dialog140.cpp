@@ -1,6 +1,6 @@
 #include "res/templates/Dialog140.h"
 
-#include "platform/base/Types.h"
+#include "res/Resource.h"
 
 namespace {
 
@@ -9,7 +9,7 @@ constexpr ControlTemplate kControls[] = {
     {IDC_PRINT_CANCEL_TEXT, ControlKind::Static, u"Click to Cancel Print Job", 7, 20, 172, 31, SS_CENTER},
 };
 
-} // namespace
+}  // namespace
 
-constexpr DialogTemplate g_dialog140{IDD_PRINT_CANCEL, u"Cancel", 186, 95, u"MS Sans Serif", 8, DS_CENTER | DS_SYSMENU,
-    kControls};
+const DialogTemplate g_dialog140{IDD_PRINT_CANCEL,       u"Cancel", 186, 95, u"MS Sans Serif", 8,
+                                 DS_CENTER | DS_SYSMENU, kControls};

@@ -1,13 +1,16 @@
 #include "res/templates/Dialog142.h"
 
+#include "res/Resource.h"
+
 namespace {
 
 constexpr ControlTemplate kControls[] = {
-    {1, ControlKind::DefPushButton, u"OK", 67, 74, 50, 14, WS_TABSTOP},
+    {IDOK, ControlKind::DefPushButton, u"OK", 67, 74, 50, 14, WS_TABSTOP},
     {IDC_STATIC, ControlKind::Static, u"Thank You for registering your Kestrin products.", 7, 7, 172, 53,
      SS_CENTER | SS_CENTERIMAGE},
 };
 
 }  // namespace
 
-const DialogTemplate g_dialog142{142, u"Thank You!", 186, 95, u"MS Sans Serif", 8, DS_CENTER | DS_SYSMENU, kControls};
+const DialogTemplate g_dialog142{IDD_THANK_YOU,          u"Thank You!", 186, 95, u"MS Sans Serif", 8,
+                                 DS_CENTER | DS_SYSMENU, kControls};

@@ -1,5 +1,7 @@
 #include "res/templates/Dialog146.h"
 
+#include "res/Resource.h"
+
 namespace {
 
 constexpr const char16_t* kMonths[] = {u"January", u"February", u"March",     u"April",   u"May",      u"June",
@@ -10,25 +12,25 @@ constexpr const char16_t* kDays[] = {u"01", u"02", u"03", u"04", u"05", u"06", u
                                      u"23", u"24", u"25", u"26", u"27", u"28", u"29", u"30", u"31"};
 
 constexpr ControlTemplate kControls[] = {
-    {1024, ControlKind::ComboDropDown, u"", 74, 7, 128, 80, LBS_SORT | WS_VSCROLL | WS_TABSTOP},
-    {1, ControlKind::PushButton, u"OK", 40, 125, 50, 14, WS_DISABLED | WS_TABSTOP},
-    {2, ControlKind::DefPushButton, u"Cancel", 119, 125, 50, 14, WS_TABSTOP},
+    {IDC_PRODUCT, ControlKind::ComboDropDown, u"", 74, 7, 128, 80, LBS_SORT | WS_VSCROLL | WS_TABSTOP},
+    {IDOK, ControlKind::PushButton, u"OK", 40, 125, 50, 14, WS_DISABLED | WS_TABSTOP},
+    {IDCANCEL, ControlKind::DefPushButton, u"Cancel", 119, 125, 50, 14, WS_TABSTOP},
     {IDC_STATIC, ControlKind::Static, u"*Product Name:", 7, 7, 65, 12, SS_CENTERIMAGE},
     {IDC_STATIC, ControlKind::Static, u"*Kestrin Model No.:", 7, 28, 62, 12, SS_CENTERIMAGE},
     {IDC_STATIC, ControlKind::Static, u"*Product Serial No.:", 7, 65, 64, 12, SS_CENTERIMAGE},
     {IDC_STATIC, ControlKind::Static, u"*Purchase Date:", 7, 88, 53, 12, SS_CENTERIMAGE},
-    {1025, ControlKind::Edit, u"", 74, 28, 128, 15, WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP},
-    {1026, ControlKind::Edit, u"", 74, 65, 128, 14, WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP},
-    {1027, ControlKind::ComboDropDownList, u"", 63, 88, 57, 141, WS_VSCROLL | WS_TABSTOP, kMonths},
-    {1028, ControlKind::ComboDropDownList, u"", 130, 88, 27, 158, WS_VSCROLL | WS_TABSTOP, kDays},
+    {IDC_MODEL, ControlKind::Edit, u"", 74, 28, 128, 15, WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP},
+    {IDC_SERIAL, ControlKind::Edit, u"", 74, 65, 128, 14, WS_BORDER | ES_AUTOHSCROLL | WS_TABSTOP},
+    {IDC_MONTH, ControlKind::ComboDropDownList, u"", 63, 88, 57, 141, WS_VSCROLL | WS_TABSTOP, kMonths},
+    {IDC_DAY, ControlKind::ComboDropDownList, u"", 130, 88, 27, 158, WS_VSCROLL | WS_TABSTOP, kDays},
     {IDC_STATIC, ControlKind::Static, u"/", 121, 88, 8, 12},
     {IDC_STATIC, ControlKind::Static, u"/", 158, 88, 8, 12},
-    {1029, ControlKind::ComboDropDownList, u"", 167, 88, 35, 158, WS_VSCROLL | WS_TABSTOP},
+    {IDC_YEAR, ControlKind::ComboDropDownList, u"", 167, 88, 35, 158, WS_VSCROLL | WS_TABSTOP},
     {IDC_STATIC, ControlKind::Static, u"* denotes required field", 7, 109, 94, 12},
-    {1037, ControlKind::Static, u"example model no.:", 73, 46, 129, 12, WS_DISABLED},
+    {IDC_EXAMPLE_MODEL, ControlKind::Static, u"example model no.:", 73, 46, 129, 12, WS_DISABLED},
 };
 
 }  // namespace
 
-const DialogTemplate g_dialog146{146, u"Manual Device Registration", 209, 146, u"MS Sans Serif", 8,
-                                 DS_CENTER | DS_SYSMENU, kControls};
+const DialogTemplate g_dialog146{
+    IDD_MANUAL_DEVICE, u"Manual Device Registration", 209, 146, u"MS Sans Serif", 8, DS_CENTER | DS_SYSMENU, kControls};

@@ -1,10 +1,12 @@
 #include "res/templates/Dialog148.h"
 
+#include "res/Resource.h"
+
 namespace {
 
 constexpr ControlTemplate kControls[] = {
-    {1, ControlKind::DefPushButton, u"OK", 64, 74, 50, 14, WS_TABSTOP},
-    {1038, ControlKind::Static,
+    {IDOK, ControlKind::DefPushButton, u"OK", 64, 74, 50, 14, WS_TABSTOP},
+    {IDC_MESSAGE_TEXT, ControlKind::Static,
      u"Unable to complete product registration at this time, please try again later or use the postage-paid "
      u"card supplied with your Kestrin product.\n\nThank you.",
      7, 7, 172, 49, SS_CENTER},
@@ -12,4 +14,5 @@ constexpr ControlTemplate kControls[] = {
 
 }  // namespace
 
-const DialogTemplate g_dialog148{148, u"Error", 186, 95, u"MS Sans Serif", 8, DS_CENTER | DS_SYSMENU, kControls};
+const DialogTemplate g_dialog148{IDD_MESSAGE, u"Error", 186, 95, u"MS Sans Serif", 8, DS_CENTER | DS_SYSMENU,
+                                 kControls};

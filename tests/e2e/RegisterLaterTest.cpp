@@ -1,18 +1,13 @@
 #include "tests/e2e/E2EFixture.h"
 
+#include "res/Resource.h"
+
 #include <sys/wait.h>
 
 #include <algorithm>
 #include <vector>
 
 namespace {
-
-constexpr unsigned kWelcome = 102;
-constexpr unsigned kCustomer = 129;
-constexpr unsigned kContact = 132;
-constexpr unsigned kApplications = 130;
-constexpr unsigned kDevices = 135;
-constexpr unsigned kComplete = 134;
 
 class RegisterLater : public EndToEnd, public testing::WithParamInterface<unsigned> {};
 
@@ -31,12 +26,13 @@ TEST_P(RegisterLater, KeepsTheTypedValuesAndRegistersNothing)
 
     const AgentContents agent = ReadAgent();
     const auto reached = [stop](unsigned page) {
-        const std::vector<unsigned> order = {kWelcome, kCustomer, kContact, kApplications, kDevices, kComplete};
+        const std::vector<unsigned> order = {IDD_WELCOME,         IDD_CUSTOMER_INFO, IDD_CONTACT_INFO,
+                                             IDD_APPLICATION_REG, IDD_DEVICE_REG,    IDD_COMPLETE_REG};
         return std::find(order.begin(), order.end(), page) <= std::find(order.begin(), order.end(), stop);
     };
-    EXPECT_EQ(agent.customer.at("company"), reached(kCustomer) ? "Kestrin E2E Laboratories" : "");
-    EXPECT_EQ(agent.customer.at("phone"), reached(kContact) ? "+1 541 555 0100" : "");
-    EXPECT_EQ(agent.customer.at("eMail"), reached(kContact) ? "ada@example.com" : "");
+    EXPECT_EQ(agent.customer.at("company"), reached(IDD_CUSTOMER_INFO) ? "Kestrin E2E Laboratories" : "");
+    EXPECT_EQ(agent.customer.at("phone"), reached(IDD_CONTACT_INFO) ? "+1 541 555 0100" : "");
+    EXPECT_EQ(agent.customer.at("eMail"), reached(IDD_CONTACT_INFO) ? "ada@example.com" : "");
     ASSERT_EQ(agent.applications.size(), 3u);
     ASSERT_EQ(agent.devices.size(), 2u);
     for (const auto& item : agent.applications)
@@ -46,7 +42,8 @@ TEST_P(RegisterLater, KeepsTheTypedValuesAndRegistersNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(FromEveryPage, RegisterLater,
-                         testing::Values(kWelcome, kCustomer, kContact, kApplications, kDevices, kComplete),
+                         testing::Values(IDD_WELCOME, IDD_CUSTOMER_INFO, IDD_CONTACT_INFO, IDD_APPLICATION_REG,
+                                         IDD_DEVICE_REG, IDD_COMPLETE_REG),
                          [](const auto& info) { return "Template" + std::to_string(info.param); });
 
 }  // namespace

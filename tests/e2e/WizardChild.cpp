@@ -11,7 +11,7 @@
 #include "platform/text/Text.h"
 #include "platform/ui/UserInput.h"
 #include "res/Resource.h"
-#include "tests/e2e/PageControls.h"
+#include "tests/support/DialogInput.h"
 #include "transmit/ConnectionProbe.h"
 
 #include <chrono>
@@ -92,13 +92,13 @@ void Act(CDialog& dialog, unsigned id)
             Report("probe-connected", WaitForProbe() ? "1" : "0");
         GoOn(dialog, id);
         return;
-    case kCustomerPage:
-        ui::TypeText(dialog.GetDlgItem(kCompany), u"Kestrin E2E Laboratories");
+    case IDD_CUSTOMER_INFO:
+        ui::TypeText(dialog.GetDlgItem(IDC_COMPANY), u"Kestrin E2E Laboratories");
         GoOn(dialog, id);
         return;
-    case kContactPage:
-        ui::TypeText(dialog.GetDlgItem(kPhone), u"+1 541 555 0100");
-        ui::TypeText(dialog.GetDlgItem(kEMail), u"ada@example.com");
+    case IDD_CONTACT_INFO:
+        ui::TypeText(dialog.GetDlgItem(IDC_PHONE), u"+1 541 555 0100");
+        ui::TypeText(dialog.GetDlgItem(IDC_EMAIL), u"ada@example.com");
         GoOn(dialog, id);
         return;
     case IDD_APPLICATION_REG:

@@ -12,7 +12,7 @@
 #include "print/PrintCancelDlg.h"
 #include "res/Resource.h"
 #include "res/StringTable.h"
-#include "tests/e2e/PageControls.h"
+#include "tests/support/DialogInput.h"
 #include "wizard/MessageDlg.h"
 #include "wizard/ThankYouDlg.h"
 
@@ -36,8 +36,8 @@ const char* PageName(unsigned id)
 {
     switch (id) {
     case IDD_WELCOME: return "Welcome";
-    case kCustomerPage: return "Customer";
-    case kContactPage: return "Contact";
+    case IDD_CUSTOMER_INFO: return "Customer";
+    case IDD_CONTACT_INFO: return "Contact";
     case IDD_APPLICATION_REG: return "Application";
     case IDD_DEVICE_REG: return "Device";
     case IDD_COMPLETE_REG: return "Complete";
@@ -77,15 +77,15 @@ void ReportTiming(unsigned id)
 
 void OnCustomerPage(CDialog& page)
 {
-    if (g_runs[kCustomerPage] == 1 && !g_folder.empty()) {
+    if (g_runs[IDD_CUSTOMER_INFO] == 1 && !g_folder.empty()) {
         Picture(page, "03-customer");
         // A required value left blank: the page says so and comes back.
-        const std::u16string lastName = page.GetDlgItemText(kLastName);
-        page.SetDlgItemText(kLastName, u"");
+        const std::u16string lastName = page.GetDlgItemText(IDC_LAST_NAME);
+        page.SetDlgItemText(IDC_LAST_NAME, u"");
         Click(page, IDC_NEXT);
-        page.SetDlgItemText(kLastName, lastName);
+        page.SetDlgItemText(IDC_LAST_NAME, lastName);
     }
-    Next(page, kCustomerPage);
+    Next(page, IDD_CUSTOMER_INFO);
 }
 
 void OnDevicePage(CDialog& page)
@@ -145,14 +145,14 @@ void Act(CDialog& dialog, unsigned id)
         Picture(dialog, "02-about");
         Click(dialog, IDOK);
         return;
-    case kCustomerPage:
+    case IDD_CUSTOMER_INFO:
         OnCustomerPage(dialog);
         return;
-    case kContactPage:
-        dialog.SetDlgItemText(kPhone, u"+1 541 555 0100");
-        dialog.SetDlgItemText(kFax, u"+1 541 555 0101");
-        dialog.SetDlgItemText(kEMail, u"ada@example.com");
-        dialog.SetDlgItemText(kComments, u"Bought at the Springfield store.");
+    case IDD_CONTACT_INFO:
+        dialog.SetDlgItemText(IDC_PHONE, u"+1 541 555 0100");
+        dialog.SetDlgItemText(IDC_FAX, u"+1 541 555 0101");
+        dialog.SetDlgItemText(IDC_EMAIL, u"ada@example.com");
+        dialog.SetDlgItemText(IDC_COMMENTS, u"Bought at the Springfield store.");
         Picture(dialog, "04-contact");
         Next(dialog, id);
         return;

@@ -2,6 +2,7 @@
 #include "platform/ui/UserInput.h"
 #include "res/Resource.h"
 #include "res/StringTable.h"
+#include "tests/support/DialogInput.h"
 #include "tests/support/ModalScript.h"
 #include "wizard/MessageDlg.h"
 #include "wizard/ThankYouDlg.h"
@@ -23,7 +24,7 @@ Shown Show(CDialog& dialog, unsigned id, int textId)
     script.steps[id] = [&](CDialog& d) {
         shown.caption = d.GetWindowText();
         shown.text = d.GetDlgItemText(textId);
-        CButton(d.GetDlgItem(IDOK)).Click();
+        Click(d, IDOK);
     };
     shown.result = dialog.DoModal();
     return shown;
@@ -70,7 +71,7 @@ TEST(ThankYouDlg, ThanksAndEndsWithOk)
     std::u16string caption;
     script.steps[IDD_THANK_YOU] = [&](CDialog& d) {
         caption = d.GetWindowText();
-        CButton(d.GetDlgItem(IDOK)).Click();
+        Click(d, IDOK);
     };
     EXPECT_EQ(dialog.DoModal(), IDOK);
     EXPECT_EQ(caption, u"Thank You!");

@@ -1,5 +1,6 @@
 #include "platform/ui/Dialog.h"
 #include "res/Resource.h"
+#include "tests/support/DialogInput.h"
 #include "tests/support/ModalScript.h"
 #include "wizard/PageProtocol.h"
 
@@ -64,9 +65,9 @@ protected:
     int RunChain(const std::function<void(CDialog&)>& last)
     {
         ChainPage first(0, log);
-        script.steps[901] = [](CDialog& d) { CButton(d.GetDlgItem(IDC_NEXT)).Click(); };
+        script.steps[901] = [](CDialog& d) { Click(d, IDC_NEXT); };
         script.steps[902] = [this](CDialog& d) {
-            CButton(d.GetDlgItem(IDC_NEXT)).Click();
+            Click(d, IDC_NEXT);
             if (!d.IsEnding())
                 afterNext(d);
         };
@@ -87,7 +88,7 @@ TEST_F(PageProtocol, CompletionClosesEveryPageInnermostFirst)
 
 TEST_F(PageProtocol, RegisterLaterClosesEveryPage)
 {
-    EXPECT_EQ(RunChain([](CDialog& d) { CButton(d.GetDlgItem(IDCANCEL)).Click(); }), IDCANCEL);
+    EXPECT_EQ(RunChain([](CDialog& d) { Click(d, IDCANCEL); }), IDCANCEL);
     EXPECT_TRUE(log.empty());
 }
 
@@ -96,12 +97,12 @@ TEST_F(PageProtocol, BackShowsOnlyThePageBelowAgain)
     bool visible = false;
     afterNext = [&](CDialog& d) {
         visible = d.IsWindowVisible();
-        CButton(d.GetDlgItem(IDC_NEXT)).Click();  // a new page 3 object, which cancels
+        Click(d, IDC_NEXT);  // a new page 3 object, which cancels
     };
     int thirdVisits = 0;
     const int result = RunChain([&](CDialog& d) {
         if (++thirdVisits == 1)
-            CButton(d.GetDlgItem(IDC_BACK)).Click();
+            Click(d, IDC_BACK);
         else
             d.EndDialog(IDCANCEL);
     });

@@ -3,6 +3,7 @@
 #include "platform/ui/UserInput.h"
 #include "res/Images.h"
 #include "res/Resource.h"
+#include "tests/support/DialogInput.h"
 #include "tests/support/ModalScript.h"
 #include "wizard/WelcomeDlg.h"
 
@@ -15,7 +16,7 @@ namespace {
 TEST(WelcomeDlg, RegisterLaterEscapeAndTheCloseBoxEndTheWizard)
 {
     const std::function<void(CDialog&)> ways[] = {
-        [](CDialog& d) { CButton(d.GetDlgItem(IDCANCEL)).Click(); },
+        [](CDialog& d) { Click(d, IDCANCEL); },
         [](CDialog& d) { ui::PressEscape(d); },
         [](CDialog& d) { ui::ClickCloseBox(d); },
     };
@@ -36,13 +37,13 @@ TEST(WelcomeDlg, AboutFromTheWindowMenuShowsNameAndVersion)
     script.steps[IDD_ABOUTBOX] = [&](CDialog& about) {
         caption = about.GetWindowText();
         versionShown = about.GetDlgItem(IDOK).IsWindowVisible();
-        CButton(about.GetDlgItem(IDOK)).Click();
+        Click(about, IDOK);
     };
     bool stillOpen = false;
     script.steps[IDD_WELCOME] = [&](CDialog& d) {
         EXPECT_TRUE(ui::ChooseWindowMenuItem(d, u"&About KestrinRegMain..."));
         stillOpen = d.IsWindowVisible() && !d.IsEnding();
-        CButton(d.GetDlgItem(IDCANCEL)).Click();
+        Click(d, IDCANCEL);
     };
     EXPECT_EQ(welcome.DoModal(), IDCANCEL);
     EXPECT_EQ(script.entered[IDD_ABOUTBOX], 1);
@@ -58,16 +59,16 @@ TEST(WelcomeDlg, NextRunsTheCustomerPageAndBackComesBack)
     bool hiddenMeanwhile = false;
     bool back = false;
     script.steps[IDD_WELCOME] = [&](CDialog& d) {
-        script.steps[129] = [&](CDialog& customer) {
+        script.steps[IDD_CUSTOMER_INFO] = [&](CDialog& customer) {
             hiddenMeanwhile = !d.IsWindowVisible();
-            CButton(customer.GetDlgItem(IDC_BACK)).Click();
+            Click(customer, IDC_BACK);
         };
-        CButton(d.GetDlgItem(IDC_NEXT)).Click();
+        Click(d, IDC_NEXT);
         back = d.IsWindowVisible() && !d.IsEnding();
-        CButton(d.GetDlgItem(IDCANCEL)).Click();
+        Click(d, IDCANCEL);
     };
     EXPECT_EQ(welcome.DoModal(), IDCANCEL);
-    EXPECT_EQ(script.entered[129], 1);
+    EXPECT_EQ(script.entered[IDD_CUSTOMER_INFO], 1);
     EXPECT_TRUE(hiddenMeanwhile);
     EXPECT_TRUE(back);
 }

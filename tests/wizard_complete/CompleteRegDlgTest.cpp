@@ -1,6 +1,7 @@
 #include "platform/ui/UserInput.h"
 #include "res/Resource.h"
 #include "res/StringTable.h"
+#include "tests/support/DialogInput.h"
 #include "tests/support/ModalScript.h"
 #include "tests/support/RecordingRoutes.h"
 #include "wizard/CompleteRegDlg.h"
@@ -14,11 +15,6 @@
 namespace {
 
 constexpr LONG kNotImplemented = static_cast<LONG>(0x80004001);
-
-void Click(const CDialog& dialog, int id)
-{
-    CButton(dialog.GetDlgItem(id)).Click();
-}
 
 BOOL Enabled(const CDialog& dialog, int id)
 {

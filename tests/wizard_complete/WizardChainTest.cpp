@@ -1,5 +1,6 @@
 #include "data/IRavIrezo.h"
 #include "res/Resource.h"
+#include "tests/support/DialogInput.h"
 #include "tests/support/ModalScript.h"
 #include "tests/support/RecordingAgent.h"
 #include "tests/support/RecordingRoutes.h"
@@ -14,16 +15,6 @@
 #include <vector>
 
 namespace {
-
-constexpr unsigned kCustomerPage = 129;
-constexpr unsigned kContactPage = 132;
-constexpr int kFirstName = 1000;
-constexpr int kPhone = 1011;
-
-void Click(const CDialog& dialog, int id)
-{
-    CButton(dialog.GetDlgItem(id)).Click();
-}
 
 // The whole wizard from the Welcome page on a recording agent: on each page the
 // user does what `acts` says, then presses Next, except on the page where the
@@ -43,8 +34,8 @@ protected:
                          {{u"make", u"Unit"}, {u"model", u"1000"}, {u"ID", u"QS123"}, {u"registered", u"No"}}};
         routes.print.available = 1;
         script.steps[IDD_THANK_YOU] = [](CDialog& thanks) { Click(thanks, IDOK); };
-        acts[kCustomerPage] = [](CDialog& page) { page.SetDlgItemText(kFirstName, u" Beth "); };
-        acts[kContactPage] = [](CDialog& page) { page.SetDlgItemText(kPhone, u"555-0100"); };
+        acts[IDD_CUSTOMER_INFO] = [](CDialog& page) { page.SetDlgItemText(IDC_FIRST_NAME, u" Beth "); };
+        acts[IDD_CONTACT_INFO] = [](CDialog& page) { page.SetDlgItemText(IDC_PHONE, u"555-0100"); };
         acts[IDD_APPLICATION_REG] = [](CDialog& page) { Click(page, IDC_SELECT_ALL); };
         acts[IDD_DEVICE_REG] = [](CDialog& page) { CCheckListBox(page.GetDlgItem(IDC_DEVICE_LIST)).ToggleByUser(0); };
     }
@@ -54,7 +45,8 @@ protected:
     // reached otherwise, gets a click on `route`.
     void ScriptPages(unsigned stopPage, int route = IDC_PRINT)
     {
-        for (const unsigned id : {IDD_WELCOME, kCustomerPage, kContactPage, IDD_APPLICATION_REG, IDD_DEVICE_REG}) {
+        for (const unsigned id :
+             {IDD_WELCOME, IDD_CUSTOMER_INFO, IDD_CONTACT_INFO, IDD_APPLICATION_REG, IDD_DEVICE_REG}) {
             script.steps[id] = [this, id, stopPage](CDialog& page) {
                 if (acts[id])
                     acts[id](page);
@@ -162,12 +154,12 @@ TEST_P(RegisterLater, StoresNothingAsRegisteredAndSavesNoItems)
 
     // What was typed or chosen on the pages reached is in the agent.
     const auto reached = [stopPage](unsigned page) {
-        const std::vector<unsigned> order = {IDD_WELCOME, kCustomerPage, kContactPage, IDD_APPLICATION_REG,
-                                             IDD_DEVICE_REG, IDD_COMPLETE_REG};
+        const std::vector<unsigned> order = {IDD_WELCOME,         IDD_CUSTOMER_INFO, IDD_CONTACT_INFO,
+                                             IDD_APPLICATION_REG, IDD_DEVICE_REG,    IDD_COMPLETE_REG};
         return std::find(order.begin(), order.end(), page) <= std::find(order.begin(), order.end(), stopPage);
     };
-    EXPECT_EQ(CRecordingAgent::Value(agent.customer, u"firstName"), reached(kCustomerPage) ? u"Beth" : u"Ann");
-    EXPECT_EQ(CRecordingAgent::Value(agent.customer, u"phone"), reached(kContactPage) ? u"555-0100" : u"");
+    EXPECT_EQ(CRecordingAgent::Value(agent.customer, u"firstName"), reached(IDD_CUSTOMER_INFO) ? u"Beth" : u"Ann");
+    EXPECT_EQ(CRecordingAgent::Value(agent.customer, u"phone"), reached(IDD_CONTACT_INFO) ? u"555-0100" : u"");
     // Choices reach the agent, as "Pending", only through a page's Next.
     const bool applicationsStored = reached(IDD_DEVICE_REG);
     EXPECT_EQ(Registered(agent.applications[1]), applicationsStored ? u"Pending" : u"No");
@@ -176,7 +168,7 @@ TEST_P(RegisterLater, StoresNothingAsRegisteredAndSavesNoItems)
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryPage, RegisterLater,
-                         testing::Values(IDD_WELCOME, kCustomerPage, kContactPage, IDD_APPLICATION_REG,
+                         testing::Values(IDD_WELCOME, IDD_CUSTOMER_INFO, IDD_CONTACT_INFO, IDD_APPLICATION_REG,
                                          IDD_DEVICE_REG, IDD_COMPLETE_REG),
                          [](const auto& info) { return "Template" + std::to_string(info.param); });
 

@@ -1,6 +1,7 @@
 #include "tests/wizard_customer/PageFixture.h"
 
 #include "platform/ui/UserInput.h"
+#include "tests/support/DialogInput.h"
 #include "wizard/ContactInfoDlg.h"
 
 #include <string>
@@ -18,15 +19,15 @@ int RunContactPage()
 
 void RegisterLater(CDialog& page)
 {
-    CButton(page.GetDlgItem(kRegisterLater)).Click();
+    Click(page, IDCANCEL);
 }
 
 TEST_F(ContactInfoTest, FirstRunShowsEmptyFieldsAndOffersTheNewsletter)
 {
-    script.steps[kContactPage] = [](CDialog& page) {
-        for (int id : {kPhone, kFax, kEMail, kComments})
+    script.steps[IDD_CONTACT_INFO] = [](CDialog& page) {
+        for (int id : {IDC_PHONE, IDC_FAX, IDC_EMAIL, IDC_COMMENTS})
             EXPECT_EQ(page.GetDlgItemText(id), u"") << "control " << id;
-        EXPECT_EQ(page.IsDlgButtonChecked(kMailList), UINT(BST_CHECKED));
+        EXPECT_EQ(page.IsDlgButtonChecked(IDC_MAIL_LIST), UINT(BST_CHECKED));
         RegisterLater(page);
     };
     EXPECT_EQ(RunContactPage(), IDCANCEL);
@@ -43,11 +44,11 @@ TEST_F(ContactInfoTest, LoadsTrimmedValuesButNeverTheComment)
 {
     agent.customer = {{u"phone", u" 555-0100 "}, {u"fax", u"\t555-0101"}, {u"eMail", u"ann@example.com  "},
                       {u"comment", u"from last time"}, {u"mailList", u"Yes"}, {u"firstName", u"Ann"}};
-    script.steps[kContactPage] = [](CDialog& page) {
-        EXPECT_EQ(page.GetDlgItemText(kPhone), u"555-0100");
-        EXPECT_EQ(page.GetDlgItemText(kFax), u"555-0101");
-        EXPECT_EQ(page.GetDlgItemText(kEMail), u"ann@example.com");
-        EXPECT_EQ(page.GetDlgItemText(kComments), u"");
+    script.steps[IDD_CONTACT_INFO] = [](CDialog& page) {
+        EXPECT_EQ(page.GetDlgItemText(IDC_PHONE), u"555-0100");
+        EXPECT_EQ(page.GetDlgItemText(IDC_FAX), u"555-0101");
+        EXPECT_EQ(page.GetDlgItemText(IDC_EMAIL), u"ann@example.com");
+        EXPECT_EQ(page.GetDlgItemText(IDC_COMMENTS), u"");
         RegisterLater(page);
     };
     RunContactPage();
@@ -68,8 +69,8 @@ TEST_P(MailListLoadTest, OnlyAnExactNoUnchecks)
 {
     agent.customer = {{u"mailList", GetParam().stored}};
     UINT shown = 99;
-    script.steps[kContactPage] = [&shown](CDialog& page) {
-        shown = page.IsDlgButtonChecked(kMailList);
+    script.steps[IDD_CONTACT_INFO] = [&shown](CDialog& page) {
+        shown = page.IsDlgButtonChecked(IDC_MAIL_LIST);
         RegisterLater(page);
     };
     RunContactPage();
@@ -89,12 +90,12 @@ TEST_F(ContactInfoTest, NextStoresTheNewsletterChoiceAsYesOrNo)
     for (const auto& [check, expected] : {std::pair{BST_UNCHECKED, u"No"}, std::pair{BST_CHECKED, u"Yes"}}) {
         AcknowledgeMessages();
         agent.customer = {{u"mailList", check == BST_CHECKED ? u"No" : u"Yes"}};
-        script.steps[kContactPage] = [this, check = check](CDialog& page) {
-            page.SetDlgItemText(kPhone, u"555-0100");
-            CButton(page.GetDlgItem(kMailList)).Click();
-            ASSERT_EQ(page.IsDlgButtonChecked(kMailList), UINT(check));
+        script.steps[IDD_CONTACT_INFO] = [this, check = check](CDialog& page) {
+            page.SetDlgItemText(IDC_PHONE, u"555-0100");
+            Click(page, IDC_MAIL_LIST);
+            ASSERT_EQ(page.IsDlgButtonChecked(IDC_MAIL_LIST), UINT(check));
             agent.ClearCalls();
-            CButton(page.GetDlgItem(kNext)).Click();
+            Click(page, IDC_NEXT);
             EXPECT_EQ(agent.CallNames().at(0), "SetCustomer");
             RegisterLater(page);
         };
@@ -108,21 +109,21 @@ TEST_F(ContactInfoTest, NextStoresTheNewsletterChoiceAsYesOrNo)
 TEST_F(ContactInfoTest, TelephoneIsTheOneRequiredValue)
 {
     AcknowledgeMessages();
-    script.steps[kContactPage] = [this](CDialog& page) {
-        page.SetDlgItemText(kPhone, u"   ");
-        page.SetDlgItemText(kEMail, u"ann@example.com");
-        CButton(page.GetDlgItem(kNext)).Click();
+    script.steps[IDD_CONTACT_INFO] = [this](CDialog& page) {
+        page.SetDlgItemText(IDC_PHONE, u"   ");
+        page.SetDlgItemText(IDC_EMAIL, u"ann@example.com");
+        Click(page, IDC_NEXT);
         ASSERT_EQ(messages, std::vector<std::u16string>{kRequiredFieldsText});
         EXPECT_TRUE(page.IsWindowVisible());
-        EXPECT_EQ(page.GetDlgItemText(kEMail), u"ann@example.com");
-        EXPECT_EQ(page.GetDlgItemText(kPhone), u"");
+        EXPECT_EQ(page.GetDlgItemText(IDC_EMAIL), u"ann@example.com");
+        EXPECT_EQ(page.GetDlgItemText(IDC_PHONE), u"");
 
         // Only the telephone: accepted, and the next page runs.
-        page.SetDlgItemText(kEMail, u"");
-        page.SetDlgItemText(kPhone, u"555-0100");
-        CButton(page.GetDlgItem(kNext)).Click();
+        page.SetDlgItemText(IDC_EMAIL, u"");
+        page.SetDlgItemText(IDC_PHONE, u"555-0100");
+        Click(page, IDC_NEXT);
         EXPECT_EQ(messages.size(), 1u);
-        EXPECT_EQ(script.entered[kApplicationPage], 1);
+        EXPECT_EQ(script.entered[IDD_APPLICATION_REG], 1);
         RegisterLater(page);
     };
     RunContactPage();
@@ -131,12 +132,12 @@ TEST_F(ContactInfoTest, TelephoneIsTheOneRequiredValue)
 TEST_F(ContactInfoTest, NextPageComingBackKeepsTheComments)
 {
     AcknowledgeMessages();
-    script.steps[kContactPage] = [](CDialog& page) {
-        page.SetDlgItemText(kPhone, u"555-0100");
-        page.SetDlgItemText(kComments, u"  line one\nline two  ");
-        CButton(page.GetDlgItem(kNext)).Click();
+    script.steps[IDD_CONTACT_INFO] = [](CDialog& page) {
+        page.SetDlgItemText(IDC_PHONE, u"555-0100");
+        page.SetDlgItemText(IDC_COMMENTS, u"  line one\nline two  ");
+        Click(page, IDC_NEXT);
         EXPECT_TRUE(page.IsWindowVisible());
-        EXPECT_EQ(page.GetDlgItemText(kComments), u"line one\nline two");
+        EXPECT_EQ(page.GetDlgItemText(IDC_COMMENTS), u"line one\nline two");
         RegisterLater(page);
     };
     RunContactPage();
@@ -145,8 +146,8 @@ TEST_F(ContactInfoTest, NextPageComingBackKeepsTheComments)
 
 TEST_F(ContactInfoTest, FieldsLimitTyping)
 {
-    script.steps[kContactPage] = [](CDialog& page) {
-        const std::pair<int, UINT> limits[] = {{kComments, 256}, {kEMail, 37}, {kFax, 19}, {kPhone, 19}};
+    script.steps[IDD_CONTACT_INFO] = [](CDialog& page) {
+        const std::pair<int, UINT> limits[] = {{IDC_COMMENTS, 256}, {IDC_EMAIL, 37}, {IDC_FAX, 19}, {IDC_PHONE, 19}};
         for (const auto& [id, limit] : limits)
             EXPECT_EQ(CEdit(page.GetDlgItem(id)).GetLimitText(), limit) << "control " << id;
         RegisterLater(page);
@@ -157,8 +158,8 @@ TEST_F(ContactInfoTest, FieldsLimitTyping)
 
 TEST_F(ContactInfoTest, FullCommentsBoxRefusesAndBeeps)
 {
-    script.steps[kContactPage] = [this](CDialog& page) {
-        CEdit comments(page.GetDlgItem(kComments));
+    script.steps[IDD_CONTACT_INFO] = [this](CDialog& page) {
+        CEdit comments(page.GetDlgItem(IDC_COMMENTS));
         // Over 256 characters (short words wrap, so lines are not the limit here).
         comments.SetWindowText(u"");
         for (int i = 0; i < 255; i += 5)
@@ -193,11 +194,11 @@ TEST_F(ContactInfoTest, FullCommentsBoxRefusesAndBeeps)
 
 TEST_F(ContactInfoTest, EnterBreaksALineInCommentsAndActsAsRegisterLaterElsewhere)
 {
-    script.steps[kContactPage] = [](CDialog& page) {
-        ui::TypeText(page.GetDlgItem(kComments), u"a\nb");
+    script.steps[IDD_CONTACT_INFO] = [](CDialog& page) {
+        ui::TypeText(page.GetDlgItem(IDC_COMMENTS), u"a\nb");
         EXPECT_TRUE(page.IsWindowVisible());
-        EXPECT_EQ(page.GetDlgItemText(kComments), u"a\nb");
-        ui::TypeText(page.GetDlgItem(kFax), u"1\n");
+        EXPECT_EQ(page.GetDlgItemText(IDC_COMMENTS), u"a\nb");
+        ui::TypeText(page.GetDlgItem(IDC_FAX), u"1\n");
     };
     EXPECT_EQ(RunContactPage(), IDCANCEL);
     EXPECT_EQ(Stored(u"comment"), u"a\nb");

@@ -2,6 +2,7 @@
 
 #include "data/RegPropertyList.h"
 #include "platform/ui/UserInput.h"
+#include "tests/support/DialogInput.h"
 #include "wizard/CustomerInfoDlg.h"
 
 #include <algorithm>
@@ -39,20 +40,20 @@ TEST_F(CustomerInfoTest, LoadsInCustomerOrderShowsTrimmedValuesAndStoresOnRegist
     agent.customer = CompleteCustomer();
     Set(agent.customer, u"firstName", u"  Ann\t");
     Set(agent.customer, u"city", u" Austin ");
-    script.steps[kCustomerPage] = [](CDialog& page) {
-        EXPECT_EQ(page.GetDlgItemText(kFirstName), u"Ann");
-        EXPECT_EQ(page.GetDlgItemText(kMiddleInitial), u"B");
-        EXPECT_EQ(page.GetDlgItemText(kLastName), u"Carter");
-        EXPECT_EQ(page.GetDlgItemText(kTitle), u"Dr.");
-        EXPECT_EQ(page.GetDlgItemText(kCompany), u"Acme");
-        EXPECT_EQ(page.GetDlgItemText(kAddress1), u"1 Main St");
-        EXPECT_EQ(page.GetDlgItemText(kAddress2), u"Suite 2");
-        EXPECT_EQ(page.GetDlgItemText(kCity), u"Austin");
-        EXPECT_EQ(page.GetDlgItemText(kPostalCode), u"78701");
-        EXPECT_EQ(Selected(CComboBox(page.GetDlgItem(kCountry))), kUnitedStates);
-        EXPECT_EQ(Selected(CComboBox(page.GetDlgItem(kState))), u"TX");
-        page.SetDlgItemText(kLastName, u"  Carter-Smith  ");
-        CButton(page.GetDlgItem(kRegisterLater)).Click();
+    script.steps[IDD_CUSTOMER_INFO] = [](CDialog& page) {
+        EXPECT_EQ(page.GetDlgItemText(IDC_FIRST_NAME), u"Ann");
+        EXPECT_EQ(page.GetDlgItemText(IDC_MIDDLE_INITIAL), u"B");
+        EXPECT_EQ(page.GetDlgItemText(IDC_LAST_NAME), u"Carter");
+        EXPECT_EQ(page.GetDlgItemText(IDC_TITLE), u"Dr.");
+        EXPECT_EQ(page.GetDlgItemText(IDC_COMPANY), u"Acme");
+        EXPECT_EQ(page.GetDlgItemText(IDC_ADDRESS1), u"1 Main St");
+        EXPECT_EQ(page.GetDlgItemText(IDC_ADDRESS2), u"Suite 2");
+        EXPECT_EQ(page.GetDlgItemText(IDC_CITY), u"Austin");
+        EXPECT_EQ(page.GetDlgItemText(IDC_POSTAL_CODE), u"78701");
+        EXPECT_EQ(Selected(CComboBox(page.GetDlgItem(IDC_COUNTRY))), kUnitedStates);
+        EXPECT_EQ(Selected(CComboBox(page.GetDlgItem(IDC_STATE))), u"TX");
+        page.SetDlgItemText(IDC_LAST_NAME, u"  Carter-Smith  ");
+        Click(page, IDCANCEL);
     };
 
     EXPECT_EQ(RunCustomerPage(), IDCANCEL);
@@ -70,8 +71,8 @@ TEST_F(CustomerInfoTest, LoadsInCustomerOrderShowsTrimmedValuesAndStoresOnRegist
 
 TEST_F(CustomerInfoTest, ListsHoldTheCountriesInOrderAndTheSortedStateCodes)
 {
-    script.steps[kCustomerPage] = [](CDialog& page) {
-        const std::vector<std::u16string> countries = Entries(CComboBox(page.GetDlgItem(kCountry)));
+    script.steps[IDD_CUSTOMER_INFO] = [](CDialog& page) {
+        const std::vector<std::u16string> countries = Entries(CComboBox(page.GetDlgItem(IDC_COUNTRY)));
         ASSERT_EQ(countries.size(), 231u);
         EXPECT_EQ(countries.front(), kUnitedStates);
         EXPECT_EQ(countries[1], u"AFGHANISTAN");
@@ -84,13 +85,13 @@ TEST_F(CustomerInfoTest, ListsHoldTheCountriesInOrderAndTheSortedStateCodes)
         EXPECT_EQ(std::ranges::max(countries, {}, &std::u16string::size).size(), 44u);
         EXPECT_EQ(std::ranges::count(countries, kUnitedStates), 2);
 
-        const std::vector<std::u16string> states = Entries(CComboBox(page.GetDlgItem(kState)));
+        const std::vector<std::u16string> states = Entries(CComboBox(page.GetDlgItem(IDC_STATE)));
         ASSERT_EQ(states.size(), 65u);
         EXPECT_TRUE(std::ranges::is_sorted(states));
         EXPECT_EQ(states.front(), u"AB");
         EXPECT_EQ(states.back(), u"YT");
         EXPECT_EQ(std::ranges::count(states, u"ON"), 1);
-        CButton(page.GetDlgItem(kRegisterLater)).Click();
+        Click(page, IDCANCEL);
     };
     RunCustomerPage();
 }
@@ -113,15 +114,15 @@ TEST_P(CustomerRegionTest, CountryDecidesTheRegionFieldWhenThePageOpens)
 {
     const RegionCase& c = GetParam();
     agent.customer = {{u"country", c.country}, {u"state", c.state}, {u"province", c.province}};
-    script.steps[kCustomerPage] = [&c](CDialog& page) {
-        const CComboBox state(page.GetDlgItem(kState));
-        const CEdit province(page.GetDlgItem(kProvince));
-        EXPECT_EQ(Selected(CComboBox(page.GetDlgItem(kCountry))), c.shownCountry);
+    script.steps[IDD_CUSTOMER_INFO] = [&c](CDialog& page) {
+        const CComboBox state(page.GetDlgItem(IDC_STATE));
+        const CEdit province(page.GetDlgItem(IDC_PROVINCE));
+        EXPECT_EQ(Selected(CComboBox(page.GetDlgItem(IDC_COUNTRY))), c.shownCountry);
         EXPECT_EQ(bool(state.IsWindowEnabled()), c.stateEnabled);
         EXPECT_EQ(Selected(state), c.shownState);
         EXPECT_EQ(bool(province.IsWindowEnabled()), c.provinceEnabled);
         EXPECT_EQ(province.GetWindowText(), c.shownProvince);
-        CButton(page.GetDlgItem(kRegisterLater)).Click();
+        Click(page, IDCANCEL);
     };
     RunCustomerPage();
 }
@@ -142,10 +143,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CustomerInfoTest, ChangingTheCountrySwitchesAndClearsTheRegion)
 {
     agent.customer = CompleteCustomer();
-    script.steps[kCustomerPage] = [](CDialog& page) {
-        CComboBox country(page.GetDlgItem(kCountry));
-        const CComboBox state(page.GetDlgItem(kState));
-        const CEdit province(page.GetDlgItem(kProvince));
+    script.steps[IDD_CUSTOMER_INFO] = [](CDialog& page) {
+        CComboBox country(page.GetDlgItem(IDC_COUNTRY));
+        const CComboBox state(page.GetDlgItem(IDC_STATE));
+        const CEdit province(page.GetDlgItem(IDC_PROVINCE));
         ASSERT_EQ(Selected(state), u"TX");
 
         // Picking the entry already held changes nothing.
@@ -157,21 +158,21 @@ TEST_F(CustomerInfoTest, ChangingTheCountrySwitchesAndClearsTheRegion)
         EXPECT_EQ(state.GetCurSel(), CB_ERR);
         EXPECT_FALSE(province.IsWindowEnabled());
 
-        CComboBox(page.GetDlgItem(kState)).ChooseByUser(CComboBox(state).FindStringExact(-1, u"ON"));
+        CComboBox(page.GetDlgItem(IDC_STATE)).ChooseByUser(CComboBox(state).FindStringExact(-1, u"ON"));
         country.ChooseByUser(country.FindStringExact(-1, u"MEXICO"));
         EXPECT_FALSE(state.IsWindowEnabled());
         EXPECT_EQ(state.GetCurSel(), CB_ERR);
         EXPECT_TRUE(province.IsWindowEnabled());
         EXPECT_EQ(province.GetWindowText(), u"");
 
-        page.SetDlgItemText(kProvince, u"Jalisco");
+        page.SetDlgItemText(IDC_PROVINCE, u"Jalisco");
         // The second United States entry, near the end, counts as the United States.
         country.ChooseByUser(217);
         EXPECT_TRUE(state.IsWindowEnabled());
         EXPECT_FALSE(province.IsWindowEnabled());
         EXPECT_EQ(province.GetWindowText(), u"");
-        CComboBox(page.GetDlgItem(kState)).ChooseByUser(CComboBox(state).FindStringExact(-1, u"NY"));
-        CButton(page.GetDlgItem(kRegisterLater)).Click();
+        CComboBox(page.GetDlgItem(IDC_STATE)).ChooseByUser(CComboBox(state).FindStringExact(-1, u"NY"));
+        Click(page, IDCANCEL);
     };
     RunCustomerPage();
     EXPECT_EQ(Stored(u"country"), kUnitedStates);
@@ -185,15 +186,15 @@ TEST_F(CustomerInfoTest, SecondUnitedStatesEntryNeedsAStateToGoOn)
     Set(agent.customer, u"country", u"FRANCE");
     Set(agent.customer, u"province", u"Bretagne");
     AcknowledgeMessages();
-    script.steps[kContactPage] = [](CDialog& page) { CButton(page.GetDlgItem(kRegisterLater)).Click(); };
-    script.steps[kCustomerPage] = [](CDialog& page) {
-        CComboBox(page.GetDlgItem(kCountry)).ChooseByUser(217);
-        CButton(page.GetDlgItem(kNext)).Click();
-        CButton(page.GetDlgItem(kRegisterLater)).Click();
+    script.steps[IDD_CONTACT_INFO] = [](CDialog& page) { Click(page, IDCANCEL); };
+    script.steps[IDD_CUSTOMER_INFO] = [](CDialog& page) {
+        CComboBox(page.GetDlgItem(IDC_COUNTRY)).ChooseByUser(217);
+        Click(page, IDC_NEXT);
+        Click(page, IDCANCEL);
     };
     EXPECT_EQ(RunCustomerPage(), IDCANCEL);
     EXPECT_EQ(messages, std::vector<std::u16string>{kRequiredFieldsText});
-    EXPECT_EQ(script.entered[kContactPage], 0);
+    EXPECT_EQ(script.entered[IDD_CONTACT_INFO], 0);
 }
 
 TEST_F(CustomerInfoTest, UnlistedCountryIsStoredEmptyAndFallsBackNextTime)
@@ -201,16 +202,16 @@ TEST_F(CustomerInfoTest, UnlistedCountryIsStoredEmptyAndFallsBackNextTime)
     agent.customer = CompleteCustomer();
     Set(agent.customer, u"country", u"ATLANTIS");
     Set(agent.customer, u"province", u"Deep");
-    script.steps[kCustomerPage] = [](CDialog& page) { CButton(page.GetDlgItem(kRegisterLater)).Click(); };
+    script.steps[IDD_CUSTOMER_INFO] = [](CDialog& page) { Click(page, IDCANCEL); };
     RunCustomerPage();
     EXPECT_EQ(Stored(u"country"), u"");
     EXPECT_EQ(Stored(u"province"), u"Deep");
 
-    script.steps[kCustomerPage] = [](CDialog& page) {
-        EXPECT_EQ(Selected(CComboBox(page.GetDlgItem(kCountry))), kUnitedStates);
-        EXPECT_EQ(page.GetDlgItemText(kProvince), u"");
-        EXPECT_FALSE(CEdit(page.GetDlgItem(kProvince)).IsWindowEnabled());
-        CButton(page.GetDlgItem(kRegisterLater)).Click();
+    script.steps[IDD_CUSTOMER_INFO] = [](CDialog& page) {
+        EXPECT_EQ(Selected(CComboBox(page.GetDlgItem(IDC_COUNTRY))), kUnitedStates);
+        EXPECT_EQ(page.GetDlgItemText(IDC_PROVINCE), u"");
+        EXPECT_FALSE(CEdit(page.GetDlgItem(IDC_PROVINCE)).IsWindowEnabled());
+        Click(page, IDCANCEL);
     };
     RunCustomerPage();
     EXPECT_EQ(Stored(u"country"), kUnitedStates);
@@ -236,26 +237,26 @@ TEST_P(CustomerRequiredTest, NextChecksTheRequiredValues)
         Set(agent.customer, u"country", u"FRANCE");
     Set(agent.customer, c.property, c.value);
     AcknowledgeMessages();
-    script.steps[kContactPage] = [](CDialog& page) { CButton(page.GetDlgItem(kBack)).Click(); };
-    script.steps[kCustomerPage] = [this](CDialog& page) {
-        const std::u16string lastName = page.GetDlgItemText(kLastName);
+    script.steps[IDD_CONTACT_INFO] = [](CDialog& page) { Click(page, IDC_BACK); };
+    script.steps[IDD_CUSTOMER_INFO] = [this](CDialog& page) {
+        const std::u16string lastName = page.GetDlgItemText(IDC_LAST_NAME);
         agent.ClearCalls();
-        CButton(page.GetDlgItem(kNext)).Click();
+        Click(page, IDC_NEXT);
         const std::vector<std::string> names = agent.CallNames();
         ASSERT_GE(names.size(), 2u);
         EXPECT_EQ(names[0], "SetCustomer");
         EXPECT_EQ(names[1], "SaveCustomer");
         EXPECT_TRUE(page.IsWindowVisible());
-        EXPECT_EQ(page.GetDlgItemText(kLastName), lastName);
-        CButton(page.GetDlgItem(kRegisterLater)).Click();
+        EXPECT_EQ(page.GetDlgItemText(IDC_LAST_NAME), lastName);
+        Click(page, IDCANCEL);
     };
     RunCustomerPage();
     if (c.accepted) {
         EXPECT_TRUE(messages.empty());
-        EXPECT_EQ(script.entered[kContactPage], 1);
+        EXPECT_EQ(script.entered[IDD_CONTACT_INFO], 1);
     } else {
         EXPECT_EQ(messages, std::vector<std::u16string>{kRequiredFieldsText});
-        EXPECT_EQ(script.entered[kContactPage], 0);
+        EXPECT_EQ(script.entered[IDD_CONTACT_INFO], 0);
         // The incomplete values were stored all the same.
         EXPECT_EQ(Stored(c.property), u"");
     }
@@ -278,34 +279,34 @@ TEST_F(CustomerInfoTest, OptionalValuesMayAllBeEmpty)
     agent.customer = CompleteCustomer();
     for (const char16_t* optional : {u"title", u"company", u"address2", u"mi"})
         Set(agent.customer, optional, u"");
-    script.steps[kContactPage] = [](CDialog& page) { CButton(page.GetDlgItem(kRegisterLater)).Click(); };
-    script.steps[kCustomerPage] = [](CDialog& page) { CButton(page.GetDlgItem(kNext)).Click(); };
+    script.steps[IDD_CONTACT_INFO] = [](CDialog& page) { Click(page, IDCANCEL); };
+    script.steps[IDD_CUSTOMER_INFO] = [](CDialog& page) { Click(page, IDC_NEXT); };
     EXPECT_EQ(RunCustomerPage(), IDCANCEL);
-    EXPECT_EQ(script.entered[kContactPage], 1);
+    EXPECT_EQ(script.entered[IDD_CONTACT_INFO], 1);
 }
 
 TEST_F(CustomerInfoTest, EnterInASingleLineFieldActsAsRegisterLater)
 {
     agent.customer = CompleteCustomer();
-    script.steps[kCustomerPage] = [](CDialog& page) { ui::TypeText(page.GetDlgItem(kCity), u"x\n"); };
+    script.steps[IDD_CUSTOMER_INFO] = [](CDialog& page) { ui::TypeText(page.GetDlgItem(IDC_CITY), u"x\n"); };
     EXPECT_EQ(RunCustomerPage(), IDCANCEL);
     EXPECT_EQ(Stored(u"city"), u"Austinx");
-    EXPECT_EQ(script.entered[kContactPage], 0);
+    EXPECT_EQ(script.entered[IDD_CONTACT_INFO], 0);
 }
 
 TEST_F(CustomerInfoTest, FieldsLimitTyping)
 {
-    const std::pair<int, UINT> limits[] = {{kAddress1, 18}, {kAddress2, 19},    {kCity, 19},  {kCompany, 56},
-                                           {kFirstName, 19}, {kLastName, 19},   {kTitle, 19}, {kPostalCode, 11},
-                                           {kMiddleInitial, 1}, {kProvince, 19}};
+    const std::pair<int, UINT> limits[] = {
+        {IDC_ADDRESS1, 18},  {IDC_ADDRESS2, 19}, {IDC_CITY, 19},        {IDC_COMPANY, 56},       {IDC_FIRST_NAME, 19},
+        {IDC_LAST_NAME, 19}, {IDC_TITLE, 19},    {IDC_POSTAL_CODE, 11}, {IDC_MIDDLE_INITIAL, 1}, {IDC_PROVINCE, 19}};
     agent.customer = {{u"country", u"FRANCE"}};
-    script.steps[kCustomerPage] = [&limits](CDialog& page) {
+    script.steps[IDD_CUSTOMER_INFO] = [&limits](CDialog& page) {
         for (const auto& [id, limit] : limits)
             EXPECT_EQ(CEdit(page.GetDlgItem(id)).GetLimitText(), limit) << "control " << id;
-        CEdit address1(page.GetDlgItem(kAddress1));
+        CEdit address1(page.GetDlgItem(IDC_ADDRESS1));
         ui::TypeText(address1, u"12345678901234567890");
         EXPECT_EQ(address1.GetWindowText(), u"123456789012345678");
-        CButton(page.GetDlgItem(kRegisterLater)).Click();
+        Click(page, IDCANCEL);
     };
     RunCustomerPage();
 }
@@ -319,18 +320,18 @@ TEST_F(CustomerInfoTest, OverlongValueFromTheAgentIsRefusedAndThePageCarriesOn)
     std::vector<std::u16string> refusals;
     script.steps[IDD_FRAMEWORK_MESSAGE] = [&refusals](CDialog& box) {
         refusals.push_back(box.GetDlgItemText(IDC_FRAMEWORK_MESSAGE_TEXT));
-        CButton(box.GetDlgItem(1)).Click();
+        Click(box, IDOK);
     };
-    script.steps[kContactPage] = [](CDialog& page) { CButton(page.GetDlgItem(kBack)).Click(); };
-    script.steps[kCustomerPage] = [](CDialog& page) {
-        CButton(page.GetDlgItem(kNext)).Click();
+    script.steps[IDD_CONTACT_INFO] = [](CDialog& page) { Click(page, IDC_BACK); };
+    script.steps[IDD_CUSTOMER_INFO] = [](CDialog& page) {
+        Click(page, IDC_NEXT);
         EXPECT_TRUE(page.IsWindowVisible());
-        CButton(page.GetDlgItem(kRegisterLater)).Click();
+        Click(page, IDCANCEL);
     };
     EXPECT_EQ(RunCustomerPage(), IDCANCEL);
     ASSERT_FALSE(refusals.empty());
     EXPECT_EQ(refusals.front(), u"Enter no more than 19 characters.");
-    EXPECT_EQ(script.entered[kContactPage], 1);
+    EXPECT_EQ(script.entered[IDD_CONTACT_INFO], 1);
     EXPECT_EQ(Stored(u"city"), u"Austin");
 }
 
@@ -353,19 +354,19 @@ TEST_F(CustomerInfoTest, PositionsTheAgentLeavesOutCountAsEmpty)
     shortening.customer = CompleteCustomer();
     shortening.drop = 4;  // state, province, country and postal code go missing
     g_pAgent = &shortening;
-    script.steps[kCustomerPage] = [](CDialog& page) {
-        EXPECT_EQ(page.GetDlgItemText(kCity), u"Austin");
-        EXPECT_EQ(page.GetDlgItemText(kPostalCode), u"");
-        EXPECT_EQ(Selected(CComboBox(page.GetDlgItem(kCountry))), kUnitedStates);
-        EXPECT_EQ(Selected(CComboBox(page.GetDlgItem(kState))), u"");
-        CButton(page.GetDlgItem(kRegisterLater)).Click();
+    script.steps[IDD_CUSTOMER_INFO] = [](CDialog& page) {
+        EXPECT_EQ(page.GetDlgItemText(IDC_CITY), u"Austin");
+        EXPECT_EQ(page.GetDlgItemText(IDC_POSTAL_CODE), u"");
+        EXPECT_EQ(Selected(CComboBox(page.GetDlgItem(IDC_COUNTRY))), kUnitedStates);
+        EXPECT_EQ(Selected(CComboBox(page.GetDlgItem(IDC_STATE))), u"");
+        Click(page, IDCANCEL);
     };
     RunCustomerPage();
 
     shortening.drop = 100;
-    script.steps[kCustomerPage] = [](CDialog& page) {
-        EXPECT_EQ(page.GetDlgItemText(kFirstName), u"");
-        CButton(page.GetDlgItem(kRegisterLater)).Click();
+    script.steps[IDD_CUSTOMER_INFO] = [](CDialog& page) {
+        EXPECT_EQ(page.GetDlgItemText(IDC_FIRST_NAME), u"");
+        Click(page, IDCANCEL);
     };
     RunCustomerPage();
     g_pAgent = &agent;

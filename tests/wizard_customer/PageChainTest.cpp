@@ -1,6 +1,7 @@
 #include "tests/wizard_customer/PageFixture.h"
 
 #include "platform/ui/Render.h"
+#include "tests/support/DialogInput.h"
 #include "wizard/CustomerInfoDlg.h"
 #include "wizard/WelcomeDlg.h"
 
@@ -11,31 +12,24 @@ namespace {
 
 using PageChainTest = PageTest;
 
-constexpr unsigned kWelcomePage = 102;
-
-void Click(CDialog& dialog, int id)
-{
-    CButton(dialog.GetDlgItem(id)).Click();
-}
-
 TEST_F(PageChainTest, WelcomeNextOpensTheCustomerPageAndBackReturns)
 {
     agent.customer = CompleteCustomer();
     int customerRuns = 0;
-    script.steps[kWelcomePage] = [](CDialog& welcome) {
-        Click(welcome, kNext);
+    script.steps[IDD_WELCOME] = [](CDialog& welcome) {
+        Click(welcome, IDC_NEXT);
         EXPECT_TRUE(welcome.IsWindowVisible());
-        Click(welcome, kNext);
+        Click(welcome, IDC_NEXT);
     };
-    script.steps[kCustomerPage] = [&customerRuns](CDialog& page) {
+    script.steps[IDD_CUSTOMER_INFO] = [&customerRuns](CDialog& page) {
         if (++customerRuns == 1) {
-            page.SetDlgItemText(kFirstName, u" Beth ");
-            Click(page, kBack);
+            page.SetDlgItemText(IDC_FIRST_NAME, u" Beth ");
+            Click(page, IDC_BACK);
             return;
         }
         // A new page object: what was typed comes back through the agent.
-        EXPECT_EQ(page.GetDlgItemText(kFirstName), u"Beth");
-        Click(page, kRegisterLater);
+        EXPECT_EQ(page.GetDlgItemText(IDC_FIRST_NAME), u"Beth");
+        Click(page, IDCANCEL);
     };
     CWelcomeDlg welcome;
     EXPECT_EQ(welcome.DoModal(), IDCANCEL);
@@ -46,40 +40,40 @@ TEST_F(PageChainTest, WelcomeNextOpensTheCustomerPageAndBackReturns)
 TEST_F(PageChainTest, BackFromContactShowsTheTrimmedCustomerValues)
 {
     agent.customer = CompleteCustomer();
-    script.steps[kContactPage] = [](CDialog& contact) { Click(contact, kBack); };
-    script.steps[kCustomerPage] = [](CDialog& page) {
-        page.SetDlgItemText(kLastName, u"  Carter-Smith\t");
-        page.SetDlgItemText(kCity, u" Dallas");
-        Click(page, kNext);
+    script.steps[IDD_CONTACT_INFO] = [](CDialog& contact) { Click(contact, IDC_BACK); };
+    script.steps[IDD_CUSTOMER_INFO] = [](CDialog& page) {
+        page.SetDlgItemText(IDC_LAST_NAME, u"  Carter-Smith\t");
+        page.SetDlgItemText(IDC_CITY, u" Dallas");
+        Click(page, IDC_NEXT);
         EXPECT_TRUE(page.IsWindowVisible());
-        EXPECT_EQ(page.GetDlgItemText(kLastName), u"Carter-Smith");
-        EXPECT_EQ(page.GetDlgItemText(kCity), u"Dallas");
-        Click(page, kRegisterLater);
+        EXPECT_EQ(page.GetDlgItemText(IDC_LAST_NAME), u"Carter-Smith");
+        EXPECT_EQ(page.GetDlgItemText(IDC_CITY), u"Dallas");
+        Click(page, IDCANCEL);
     };
     CCustomerInfoDlg page;
     EXPECT_EQ(page.DoModal(), IDCANCEL);
-    EXPECT_EQ(script.entered[kContactPage], 1);
+    EXPECT_EQ(script.entered[IDD_CONTACT_INFO], 1);
 }
 
 TEST_F(PageChainTest, CommentsAreEmptyAfterBackAndNext)
 {
     agent.customer = CompleteCustomer();
     int contactRuns = 0;
-    script.steps[kContactPage] = [&contactRuns, this](CDialog& contact) {
+    script.steps[IDD_CONTACT_INFO] = [&contactRuns, this](CDialog& contact) {
         if (++contactRuns == 1) {
-            contact.SetDlgItemText(kPhone, u"555-0100");
-            contact.SetDlgItemText(kComments, u"Please call after five.");
-            Click(contact, kBack);
+            contact.SetDlgItemText(IDC_PHONE, u"555-0100");
+            contact.SetDlgItemText(IDC_COMMENTS, u"Please call after five.");
+            Click(contact, IDC_BACK);
             return;
         }
-        EXPECT_EQ(contact.GetDlgItemText(kComments), u"");
-        EXPECT_EQ(contact.GetDlgItemText(kPhone), u"555-0100");
-        Click(contact, kRegisterLater);
+        EXPECT_EQ(contact.GetDlgItemText(IDC_COMMENTS), u"");
+        EXPECT_EQ(contact.GetDlgItemText(IDC_PHONE), u"555-0100");
+        Click(contact, IDCANCEL);
     };
-    script.steps[kCustomerPage] = [this](CDialog& page) {
-        Click(page, kNext);
+    script.steps[IDD_CUSTOMER_INFO] = [this](CDialog& page) {
+        Click(page, IDC_NEXT);
         EXPECT_EQ(Stored(u"comment"), u"Please call after five.");
-        Click(page, kNext);
+        Click(page, IDC_NEXT);
     };
     CCustomerInfoDlg page;
     EXPECT_EQ(page.DoModal(), IDCANCEL);
@@ -90,13 +84,13 @@ TEST_F(PageChainTest, CommentsAreEmptyAfterBackAndNext)
 TEST_F(PageChainTest, RegisterLaterOnContactClosesBothPagesStoringEach)
 {
     agent.customer = CompleteCustomer();
-    script.steps[kContactPage] = [](CDialog& contact) {
-        contact.SetDlgItemText(kPhone, u"555-0100");
-        Click(contact, kRegisterLater);
+    script.steps[IDD_CONTACT_INFO] = [](CDialog& contact) {
+        contact.SetDlgItemText(IDC_PHONE, u"555-0100");
+        Click(contact, IDCANCEL);
     };
-    script.steps[kCustomerPage] = [this](CDialog& page) {
+    script.steps[IDD_CUSTOMER_INFO] = [this](CDialog& page) {
         agent.ClearCalls();
-        Click(page, kNext);
+        Click(page, IDC_NEXT);
     };
     CCustomerInfoDlg page;
     EXPECT_EQ(page.DoModal(), IDCANCEL);
@@ -113,15 +107,15 @@ TEST_F(PageChainTest, RegisterLaterOnContactClosesBothPagesStoringEach)
 TEST_F(PageChainTest, ContactNextOpensTheApplicationPage)
 {
     agent.customer = CompleteCustomer();
-    script.steps[kContactPage] = [](CDialog& contact) {
-        contact.SetDlgItemText(kPhone, u"555-0100");
-        Click(contact, kNext);
+    script.steps[IDD_CONTACT_INFO] = [](CDialog& contact) {
+        contact.SetDlgItemText(IDC_PHONE, u"555-0100");
+        Click(contact, IDC_NEXT);
     };
-    script.steps[kApplicationPage] = [](CDialog& page) { Click(page, kRegisterLater); };
-    script.steps[kCustomerPage] = [](CDialog& page) { Click(page, kNext); };
+    script.steps[IDD_APPLICATION_REG] = [](CDialog& page) { Click(page, IDCANCEL); };
+    script.steps[IDD_CUSTOMER_INFO] = [](CDialog& page) { Click(page, IDC_NEXT); };
     CCustomerInfoDlg page;
     EXPECT_EQ(page.DoModal(), IDCANCEL);
-    EXPECT_EQ(script.entered[kApplicationPage], 1);
+    EXPECT_EQ(script.entered[IDD_APPLICATION_REG], 1);
 }
 
 // Writes both pages, filled in, as <template id>.png for a person to look at.
@@ -138,18 +132,18 @@ TEST_F(PageChainTest, FilledPagesBecomePngs)
         const std::string path = (folder / (std::to_string(dialog.GetTemplateId()) + ".png")).string();
         EXPECT_TRUE(ui::RenderToPng(dialog, path)) << path;
     };
-    script.steps[kContactPage] = [&render](CDialog& contact) {
-        contact.SetDlgItemText(kComments, u"Bought at the Austin store.\nPlease send the manual for the X200.");
+    script.steps[IDD_CONTACT_INFO] = [&render](CDialog& contact) {
+        contact.SetDlgItemText(IDC_COMMENTS, u"Bought at the Austin store.\nPlease send the manual for the X200.");
         render(contact);
-        Click(contact, kRegisterLater);
+        Click(contact, IDCANCEL);
     };
-    script.steps[kCustomerPage] = [&render](CDialog& page) {
+    script.steps[IDD_CUSTOMER_INFO] = [&render](CDialog& page) {
         render(page);
-        Click(page, kNext);
+        Click(page, IDC_NEXT);
     };
     CCustomerInfoDlg page;
     page.DoModal();
-    for (unsigned id : {kCustomerPage, kContactPage})
+    for (unsigned id : {IDD_CUSTOMER_INFO, IDD_CONTACT_INFO})
         EXPECT_TRUE(std::filesystem::exists(folder / (std::to_string(id) + ".png"))) << id;
 }
 

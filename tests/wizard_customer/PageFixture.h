@@ -3,6 +3,8 @@
 #include "data/IRavIrezo.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/Dialog.h"
+#include "res/Resource.h"
+#include "tests/support/DialogInput.h"
 #include "tests/support/ModalScript.h"
 #include "tests/support/RecordingAgent.h"
 
@@ -11,36 +13,6 @@
 #include <string>
 #include <utility>
 #include <vector>
-
-inline constexpr unsigned kCustomerPage = 129;
-inline constexpr unsigned kContactPage = 132;
-inline constexpr unsigned kApplicationPage = 130;
-inline constexpr unsigned kMessage = 148;
-
-inline constexpr int kNext = 1013;
-inline constexpr int kBack = 1016;
-inline constexpr int kRegisterLater = 2;
-
-// Customer page controls.
-inline constexpr int kFirstName = 1000;
-inline constexpr int kLastName = 1001;
-inline constexpr int kAddress2 = 1002;
-inline constexpr int kCity = 1003;
-inline constexpr int kProvince = 1004;
-inline constexpr int kPostalCode = 1006;
-inline constexpr int kTitle = 1007;
-inline constexpr int kCompany = 1008;
-inline constexpr int kAddress1 = 1009;
-inline constexpr int kCountry = 1010;
-inline constexpr int kState = 1023;
-inline constexpr int kMiddleInitial = 1039;
-
-// Contact page controls.
-inline constexpr int kComments = 1001;
-inline constexpr int kFax = 1005;
-inline constexpr int kEMail = 1006;
-inline constexpr int kPhone = 1011;
-inline constexpr int kMailList = 1032;
 
 inline constexpr char16_t kRequiredFieldsText[] =
     u"One or more required fields are blank.\nPlease supply all required information.\n\nThank You.";
@@ -53,7 +25,7 @@ protected:
         g_pAgent = &agent;
         ui::SetBeepObserver([this](DWORD freq, DWORD ms) { beeps.emplace_back(freq, ms); });
         // Contact's next page goes straight back unless a test says otherwise.
-        script.steps[kApplicationPage] = [](CDialog& page) { page.EndDialog(kBack); };
+        script.steps[IDD_APPLICATION_REG] = [](CDialog& page) { page.EndDialog(IDC_BACK); };
     }
     ~PageTest() override
     {
@@ -92,9 +64,9 @@ protected:
     // Records a message dialog's text and presses its OK.
     void AcknowledgeMessages()
     {
-        script.steps[kMessage] = [this](CDialog& dialog) {
-            messages.push_back(dialog.GetDlgItemText(1038));
-            CButton(dialog.GetDlgItem(1)).Click();
+        script.steps[IDD_MESSAGE] = [this](CDialog& dialog) {
+            messages.push_back(dialog.GetDlgItemText(IDC_MESSAGE_TEXT));
+            Click(dialog, IDOK);
         };
     }
 };

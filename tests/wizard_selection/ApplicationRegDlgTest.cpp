@@ -2,6 +2,7 @@
 
 #include "platform/text/Text.h"
 #include "res/Resource.h"
+#include "tests/support/DialogInput.h"
 #include "wizard/ApplicationRegDlg.h"
 
 #include <chrono>

@@ -2,6 +2,7 @@
 
 #include "res/Resource.h"
 #include "res/StringTable.h"
+#include "tests/support/DialogInput.h"
 #include "tests/support/RecordingRoutes.h"
 #include "wizard/ApplicationRegDlg.h"
 #include "wizard/DeviceRegDlg.h"
@@ -43,9 +44,9 @@ TEST_F(DevicePageTest, AnAcceptedDeviceIsStoredAtTheCountAndListedPending)
 {
     script.steps[IDD_MANUAL_DEVICE] = [](CDialog& dialog) {
         EnterManualDevice(dialog, u"Label Printer", u" LP-620 ", u"SN9");
-        CButton(dialog.GetDlgItem(IDOK)).Click();
+        Click(dialog, IDOK);
     };
-    script.steps[IDD_MESSAGE] = [](CDialog& notice) { CButton(notice.GetDlgItem(IDOK)).Click(); };
+    script.steps[IDD_MESSAGE] = [](CDialog& notice) { Click(notice, IDOK); };
     Run([&](CDialog& page) {
         agent.ClearCalls();
         Click(page, IDC_ADD_DEVICE);
@@ -76,11 +77,11 @@ TEST_F(DevicePageTest, ARefusedDeviceShowsMessage122AndAddsNothing)
     std::u16string message;
     script.steps[IDD_MANUAL_DEVICE] = [](CDialog& dialog) {
         EnterManualDevice(dialog, u"Data Logger", u"DL-8", u"QS123");
-        CButton(dialog.GetDlgItem(IDOK)).Click();
+        Click(dialog, IDOK);
     };
     script.steps[IDD_MESSAGE] = [&](CDialog& box) {
         message = box.GetDlgItemText(IDC_MESSAGE_TEXT);
-        CButton(box.GetDlgItem(IDOK)).Click();
+        Click(box, IDOK);
     };
     Run([&](CDialog& page) {
         const auto before = Entries(DeviceList(page));
@@ -98,7 +99,7 @@ TEST_F(DevicePageTest, ACancelledManualDialogChangesNothing)
 {
     script.steps[IDD_MANUAL_DEVICE] = [](CDialog& dialog) {
         EnterManualDevice(dialog, u"Data Logger", u"DL-8", u"SN1");
-        CButton(dialog.GetDlgItem(IDCANCEL)).Click();
+        Click(dialog, IDCANCEL);
     };
     Run([&](CDialog& page) {
         agent.ClearCalls();

@@ -1,9 +1,10 @@
 #include "SelectionTestSupport.h"
 
 #include "data/RegPropertyList.h"
-#include "platform/ui/UserInput.h"
 #include "platform/text/Text.h"
+#include "platform/ui/UserInput.h"
 #include "res/Resource.h"
+#include "tests/support/DialogInput.h"
 #include "wizard/ManualDeviceDlg.h"
 #include "wizard/PropertyLists.h"
 
@@ -67,7 +68,7 @@ TEST_F(ManualDeviceTest, OkHandsBackTrimmedValuesAndTheDateMonthFirst)
         Box(dialog, IDC_MONTH).ChooseByUser(2);
         Box(dialog, IDC_DAY).ChooseByUser(6);
         ASSERT_TRUE(OkEnabled(dialog));
-        CButton(dialog.GetDlgItem(IDOK)).Click();
+        Click(dialog, IDOK);
     });
     ASSERT_EQ(result, IDOK);
     ASSERT_TRUE(list);
@@ -172,7 +173,7 @@ TEST_F(ManualDeviceTest, ATypedProductIsHandedBackAsTyped)
         ui::TypeText(dialog.GetDlgItem(IDC_MODEL), u"G3");
         ui::TypeText(dialog.GetDlgItem(IDC_SERIAL), u"S1");
         ASSERT_TRUE(OkEnabled(dialog));
-        CButton(dialog.GetDlgItem(IDOK)).Click();
+        Click(dialog, IDOK);
     });
     ASSERT_TRUE(list);
     EXPECT_EQ(*list->At(0), CRegProperty(u"make", u"gizmo 3000"));

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Render.h"
 #include "res/Resource.h"
+#include "tests/support/DialogInput.h"
 #include "wizard/ApplicationRegDlg.h"
 #include "wizard/ManualDeviceDlg.h"
 
@@ -33,12 +34,12 @@ TEST_F(RenderSelectionPages, WithTypicalData)
                      Device(u"Label Printer", u"LP-620", u"LP62-0091", u"Yes")};
     script.steps[IDD_APPLICATION_REG] = [&](CDialog& page) {
         Render(page, "130.png");
-        CButton(page.GetDlgItem(IDC_NEXT)).Click();
+        Click(page, IDC_NEXT);
         page.EndDialog(IDCANCEL);
     };
     script.steps[IDD_DEVICE_REG] = [&](CDialog& page) {
         Render(page, "135.png");
-        CButton(page.GetDlgItem(IDC_ADD_DEVICE)).Click();
+        Click(page, IDC_ADD_DEVICE);
         page.EndDialog(IDCANCEL);
     };
     script.steps[IDD_MANUAL_DEVICE] = [&](CDialog& dialog) {

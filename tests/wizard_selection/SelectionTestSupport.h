@@ -3,6 +3,7 @@
 #include "data/IRavIrezo.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialog.h"
+#include "tests/support/DialogInput.h"
 #include "tests/support/ModalScript.h"
 #include "tests/support/RecordingAgent.h"
 #include "wizard/LocalDate.h"
@@ -75,11 +76,6 @@ protected:
     CRecordingAgent agent;
     ModalScript script;
 };
-
-inline void Click(const CDialog& dialog, int id)
-{
-    CButton(dialog.GetDlgItem(id)).Click();
-}
 
 // In the Manual device dialog: chooses a product from the list, then types model and serial.
 void EnterManualDevice(CDialog& dialog, std::u16string_view product, std::u16string_view model,
