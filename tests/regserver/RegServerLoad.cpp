@@ -1,11 +1,12 @@
 // Load client for kestrin-regserver (run by scripts/loadtest-regserver, not by
 // CTest): sends a fixed number of distinct registrations over keep-alive
-// connections, half by GET and half by POST, then checks in the database that
-// each accepted one was stored exactly once.
+// connections, half by GET and half by POST, spread over the servers' ports,
+// then checks in the database (SQLite or PostgreSQL, read as `list` reads it)
+// that each accepted one was stored exactly once.
 #include "packet/PacketEncoder.h"
+#include "tools/regserver/RegistrationStore.h"
 
 #include <httplib.h>
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <atomic>
@@ -13,6 +14,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -65,14 +68,45 @@ void Send(int port, const std::vector<std::string>& packets, int first, int step
     }
 }
 
-long long QueryNumber(sqlite3* db, const char* sql)
+struct StoredCounts {
+    long long registrations = -1;
+    long long distinctCustomers = -1;
+    long long devices = -1;
+};
+
+StoredCounts CountStored(const std::string& database)
 {
-    sqlite3_stmt* statement = nullptr;
-    long long value = -1;
-    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW)
-        value = sqlite3_column_int64(statement, 0);
-    sqlite3_finalize(statement);
-    return value;
+    StoredCounts counts;
+    std::string error;
+    std::ostringstream listing;
+    const auto store = CRegistrationStore::OpenReadOnly(database, error);
+    if (!store || !store->List(listing, error)) {
+        std::fprintf(stderr, "regserver_load: %s\n", error.c_str());
+        return counts;
+    }
+    counts = {0, 0, 0};
+    std::set<std::string> customers;
+    std::istringstream lines(listing.str());
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("registration ", 0) == 0)
+            ++counts.registrations;
+        else if (line.rfind("    lastName: load-", 0) == 0)
+            customers.insert(line);
+        else if (line.rfind("  device ", 0) == 0)
+            ++counts.devices;
+    }
+    counts.distinctCustomers = static_cast<long long>(customers.size());
+    return counts;
+}
+
+// "PORT[,PORT...]": connection i goes to port i modulo their number, as a load balancer would.
+std::vector<int> Ports(const std::string& text)
+{
+    std::vector<int> ports;
+    std::istringstream list(text);
+    for (std::string port; std::getline(list, port, ',');)
+        ports.push_back(std::atoi(port.c_str()));
+    return ports;
 }
 
 double Percentile(const std::vector<double>& sorted, double fraction)
@@ -86,11 +120,11 @@ double Percentile(const std::vector<double>& sorted, double fraction)
 int main(int argc, char** argv)
 {
     if (argc != 5) {
-        std::fprintf(stderr, "usage: regserver_load PORT DATABASE CONNECTIONS REQUESTS\n");
+        std::fprintf(stderr, "usage: regserver_load PORT[,PORT...] DATABASE CONNECTIONS REQUESTS\n");
         return 2;
     }
     signal(SIGPIPE, SIG_IGN);
-    const int port = std::atoi(argv[1]);
+    const std::vector<int> ports = Ports(argv[1]);
     const char* database = argv[2];
     const int connections = std::max(1, std::atoi(argv[3]));
     const int requests = std::max(1, std::atoi(argv[4]));
@@ -103,7 +137,8 @@ int main(int argc, char** argv)
     std::vector<std::thread> threads;
     const auto start = Clock::now();
     for (int t = 0; t < connections; ++t)
-        threads.emplace_back(Send, port, std::cref(packets), t, connections, std::ref(results[static_cast<std::size_t>(t)]));
+        threads.emplace_back(Send, ports[static_cast<std::size_t>(t) % ports.size()], std::cref(packets), t, connections,
+                             std::ref(results[static_cast<std::size_t>(t)]));
     for (std::thread& thread : threads)
         thread.join();
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
@@ -117,13 +152,10 @@ int main(int argc, char** argv)
     }
     std::sort(total.latenciesMs.begin(), total.latenciesMs.end());
 
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(database, &db, SQLITE_OPEN_READONLY, nullptr);
-    const long long rows = QueryNumber(db, "SELECT count(*) FROM registrations");
-    const long long distinct = QueryNumber(
-        db, "SELECT count(DISTINCT value) FROM customer_fields WHERE name = 'lastName' AND value LIKE 'load-%'");
-    const long long devices = QueryNumber(db, "SELECT count(*) FROM items WHERE kind = 'device'");
-    sqlite3_close(db);
+    const StoredCounts stored = CountStored(database);
+    const long long rows = stored.registrations;
+    const long long distinct = stored.distinctCustomers;
+    const long long devices = stored.devices;
 
     std::printf("connections %d, requests %d: %ld accepted, %ld refused, %ld failed in %.2f s\n", connections,
                 requests, total.ok, total.refused, total.failed, seconds);
