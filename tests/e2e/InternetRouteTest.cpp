@@ -1,5 +1,6 @@
 #include "tests/e2e/E2EFixture.h"
 #include "tests/regserver/ServerProcess.h"
+#include "tests/regserver/TestCertificate.h"
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -12,8 +13,9 @@ constexpr const char* kChromium = "/usr/bin/chromium";
 
 // The "default browser" of the test hive: headless Chromium loads the URL,
 // writes the page it got and exits. It must not hold the wizard's stdout, and
-// it reports how it ended in browser.status.
-void WriteBrowserWrapper(const std::filesystem::path& folder)
+// it reports how it ended in browser.status. It trusts the test's own server
+// certificate by its public key, and no other untrusted one.
+void WriteBrowserWrapper(const std::filesystem::path& folder, const std::string& trustedSpkiHash)
 {
     const std::filesystem::path script = folder / "browser.sh";
     std::ofstream out(script);
@@ -23,7 +25,8 @@ void WriteBrowserWrapper(const std::filesystem::path& folder)
         << "timeout -k 10 150 " << kChromium
         << " --headless --no-sandbox --disable-gpu --disable-quic --no-first-run"
            " --disable-background-networking --disable-component-update --disable-sync"
-           " --user-data-dir=\"$dir/profile\" --dump-dom \"$1\" >\"$dir/answer.html\"\n"
+           " --ignore-certificate-errors-spki-list="
+        << trustedSpkiHash << " --user-data-dir=\"$dir/profile\" --dump-dom \"$1\" >\"$dir/answer.html\"\n"
         << "echo $? >\"$dir/browser.status\"\n";
     out.close();
     chmod(script.c_str(), 0755);
@@ -31,14 +34,19 @@ void WriteBrowserWrapper(const std::filesystem::path& folder)
 
 using InternetRoute = EndToEnd;
 
-TEST_F(InternetRoute, HandsThePacketToChromiumAndTheServerStoresExactlyTheChosenItems)
+TEST_F(InternetRoute, HandsThePacketToChromiumAndTheServerStoresExactlyTheChosenItemsOverHttps)
 {
     ASSERT_TRUE(std::filesystem::exists(kChromium)) << kChromium << " is missing: run scripts/bootstrap (package chromium)";
-    CServerProcess server((m_folder / "server.db").string());
+    const std::filesystem::path tls = m_folder / "tls";
+    std::filesystem::create_directory(tls);
+    const TestCertificate certificate = MakeTestCertificate(tls);
+    ASSERT_EQ(certificate.error, "");
+    CServerProcess server((m_folder / "server.db").string(),
+                          {"--tls-cert", certificate.certificate, "--tls-key", certificate.key});
     ASSERT_NE(server.port(), 0) << "the reference registration server did not start";
     const std::string host = "127.0.0.1:" + std::to_string(server.port());
-    WriteBrowserWrapper(m_folder);
-    WriteHive(host, "http://" + host + "/prodreg/kestrinregresp.cfm", (m_folder / "browser.sh").string());
+    WriteBrowserWrapper(m_folder, certificate.spkiHash);
+    WriteHive(host, "https://" + host + "/prodreg/kestrinregresp.cfm", (m_folder / "browser.sh").string());
     SeedInventory();
 
     const ChildRun wizard = RunWizard("internet");
@@ -66,6 +74,7 @@ TEST_F(InternetRoute, HandsThePacketToChromiumAndTheServerStoresExactlyTheChosen
                         << ReadFile(m_folder / "browser.log");
     EXPECT_TRUE(browserEnded);
     EXPECT_EQ(ReadFile(m_folder / "browser.status"), "0\n") << ReadFile(m_folder / "browser.log");
+    EXPECT_TRUE(Contains(ReadFile(m_folder / "answer.html"), "Thank you, Ada Lovelace.")) << ReadFile(m_folder / "answer.html");
     EXPECT_FALSE(Contains(listed, "registration 2")) << "one submission only:\n" << listed;
 
     for (const char* expected : {"firstName: Ada", "lastName: Lovelace", "company: Kestrin E2E Laboratories",

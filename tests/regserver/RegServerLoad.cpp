@@ -2,11 +2,16 @@
 // CTest): sends a fixed number of distinct registrations over keep-alive
 // connections, half by GET and half by POST, spread over the servers' ports,
 // then checks in the database (SQLite or PostgreSQL, read as `list` reads it)
-// that each accepted one was stored exactly once.
+// that each accepted one was stored exactly once. A 503 is tried again after its
+// Retry-After. "regserver_load fsync DIR" measures the file system's own rate
+// of write+fsync, the bound of one durable commit per registration.
 #include "packet/PacketEncoder.h"
 #include "tools/regserver/RegistrationStore.h"
 
+#include <fcntl.h>
 #include <httplib.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -14,6 +19,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -41,31 +47,81 @@ std::string Packet(int number)
     return "PACKET=" + EncodePacketBytes(document);
 }
 
+constexpr int kMaxTries = 5;
+
 struct ThreadResult {
     long ok = 0;
-    long refused = 0;
-    long failed = 0;
+    long refused = 0;   // answered, but not 200
+    long failed = 0;    // never answered
+    long busy = 0;      // 503 answers, each tried again
+    std::map<std::string, long> failures; // why not answered
     std::vector<double> latenciesMs;
 };
+
+httplib::Result SendOne(httplib::Client& client, const std::string& packet, bool byGet)
+{
+    return byGet ? client.Get(std::string(kPath) + "?" + packet)
+                 : client.Post(kPath, packet, "application/x-www-form-urlencoded");
+}
 
 void Send(int port, const std::vector<std::string>& packets, int first, int step, ThreadResult& result)
 {
     httplib::Client client("127.0.0.1", port);
     client.set_keep_alive(true);
     client.set_tcp_nodelay(true);
+    // Long enough that a slow answer is measured as slow rather than counted as lost.
+    client.set_read_timeout(60, 0);
     for (std::size_t i = static_cast<std::size_t>(first); i < packets.size(); i += static_cast<std::size_t>(step)) {
         const auto start = Clock::now();
-        const auto response = i % 2 == 0
-            ? client.Get(std::string(kPath) + "?" + packets[i])
-            : client.Post(kPath, packets[i], "application/x-www-form-urlencoded");
+        httplib::Result response = SendOne(client, packets[i], i % 2 == 0);
+        for (int tries = 1; response && response->status == 503 && tries < kMaxTries; ++tries) {
+            ++result.busy;
+            const int wait = std::max(1, std::atoi(response->get_header_value("Retry-After").c_str()));
+            std::this_thread::sleep_for(std::chrono::seconds(wait));
+            response = SendOne(client, packets[i], i % 2 == 0);
+        }
         result.latenciesMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-        if (!response)
+        if (!response) {
             ++result.failed;
-        else if (response->status == 200)
+            ++result.failures[httplib::to_string(response.error())];
+        } else if (response->status == 200)
             ++result.ok;
         else
             ++result.refused;
     }
+}
+
+// write+fsync of one 4 KiB block for about a second; the rate per second. The
+// blocks go into space written before, as a database journal reuses its file,
+// so that each sync waits for the data only and not for the file's growth.
+int MeasureFsync(const std::string& folder)
+{
+    const std::string path = folder + "/fsync-probe";
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    constexpr std::size_t kBlock = 4096;
+    constexpr std::size_t kBlocks = 256;
+    const std::string space(kBlock * kBlocks, 'x');
+    if (fd < 0 || write(fd, space.data(), space.size()) != static_cast<ssize_t>(space.size()) || fdatasync(fd) != 0) {
+        std::perror(path.c_str());
+        return 1;
+    }
+    long count = 0;
+    const auto start = Clock::now();
+    double seconds = 0;
+    while (seconds < 1.0) {
+        const auto offset = static_cast<off_t>((static_cast<std::size_t>(count) % kBlocks) * kBlock);
+        if (pwrite(fd, space.data(), kBlock, offset) != static_cast<ssize_t>(kBlock) || fdatasync(fd) != 0) {
+            std::perror(path.c_str());
+            close(fd);
+            return 1;
+        }
+        ++count;
+        seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    close(fd);
+    unlink(path.c_str());
+    std::printf("fsync %.0f\n", static_cast<double>(count) / seconds);
+    return 0;
 }
 
 struct StoredCounts {
@@ -119,11 +175,20 @@ double Percentile(const std::vector<double>& sorted, double fraction)
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::string(argv[1]) == "fsync")
+        return MeasureFsync(argv[2]);
     if (argc != 5) {
-        std::fprintf(stderr, "usage: regserver_load PORT[,PORT...] DATABASE CONNECTIONS REQUESTS\n");
+        std::fprintf(stderr, "usage: regserver_load PORT[,PORT...] DATABASE CONNECTIONS REQUESTS\n"
+                             "       regserver_load fsync DIR\n");
         return 2;
     }
     signal(SIGPIPE, SIG_IGN);
+    // One descriptor per connection.
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+    }
     const std::vector<int> ports = Ports(argv[1]);
     const char* database = argv[2];
     const int connections = std::max(1, std::atoi(argv[3]));
@@ -148,6 +213,9 @@ int main(int argc, char** argv)
         total.ok += result.ok;
         total.refused += result.refused;
         total.failed += result.failed;
+        total.busy += result.busy;
+        for (const auto& [why, count] : result.failures)
+            total.failures[why] += count;
         total.latenciesMs.insert(total.latenciesMs.end(), result.latenciesMs.begin(), result.latenciesMs.end());
     }
     std::sort(total.latenciesMs.begin(), total.latenciesMs.end());
@@ -162,7 +230,13 @@ int main(int argc, char** argv)
     std::printf("  %.0f registrations/s; latency p50 %.2f ms, p99 %.2f ms, max %.2f ms\n",
                 static_cast<double>(total.ok) / seconds, Percentile(total.latenciesMs, 0.50),
                 Percentile(total.latenciesMs, 0.99), total.latenciesMs.back());
-    std::printf("  stored: %lld registrations, %lld distinct customers, %lld devices\n", rows, distinct, devices);
+    std::printf("  stored: %lld registrations, %lld distinct customers, %lld devices; %ld answers 503, tried again\n",
+                rows, distinct, devices, total.busy);
+    for (const auto& [why, count] : total.failures)
+        std::printf("  not answered: %ld x %s\n", count, why.c_str());
+    // For the script's table.
+    std::printf("result %d %.0f %.2f %ld\n", connections, static_cast<double>(total.ok) / seconds,
+                Percentile(total.latenciesMs, 0.99), total.failed + total.refused);
 
     const bool exact = total.ok == requests && rows == requests && distinct == requests && devices == requests;
     if (!exact)

@@ -180,6 +180,23 @@ INSTANTIATE_TEST_SUITE_P(Cases, ServerCommandLineCases, testing::Values(
     CommandLineCase{{"--listen", "h:65536", "--db", "r.db"}, Mode::Serve, "", 0, "HOST:PORT"},
     CommandLineCase{{"--listen", "h:80x", "--db", "r.db"}, Mode::Serve, "", 0, "HOST:PORT"},
     CommandLineCase{{"list", "--listen", "h:1", "--db", "r.db"}, Mode::List, "", 0, "unknown argument --listen"},
-    CommandLineCase{{"serve", "--db", "r.db"}, Mode::Serve, "", 0, "unknown argument serve"}));
+    CommandLineCase{{"serve", "--db", "r.db"}, Mode::Serve, "", 0, "unknown argument serve"},
+    CommandLineCase{{"--tls-cert", "c.pem", "--db", "r.db"}, Mode::Serve, "", 0, "--tls-cert and --tls-key go together"},
+    CommandLineCase{{"--tls-key", "k.pem", "--db", "r.db"}, Mode::Serve, "", 0, "--tls-cert and --tls-key go together"},
+    CommandLineCase{{"list", "--tls-key", "k.pem", "--db", "r.db"}, Mode::List, "", 0, "unknown argument --tls-key"},
+    CommandLineCase{{"--max-connections", "0", "--db", "r.db"}, Mode::Serve, "", 0, "wants a number"},
+    CommandLineCase{{"--max-client-connections=x", "--db", "r.db"}, Mode::Serve, "", 0, "wants a number"}));
+
+TEST(ServerCommandLine, TakesTheTlsFilesAndTheCaps)
+{
+    const ServerCommandLine line = ParseServerCommandLine({"--tls-cert", "c.pem", "--tls-key=k.pem",
+                                                           "--max-connections", "10", "--max-client-connections=3",
+                                                           "--db", "r.db"});
+    EXPECT_EQ(line.error, "");
+    EXPECT_EQ(line.tlsCertificate, "c.pem");
+    EXPECT_EQ(line.tlsKey, "k.pem");
+    EXPECT_EQ(line.maxConnections, 10u);
+    EXPECT_EQ(line.maxClientConnections, 3u);
+}
 
 } // namespace

@@ -11,7 +11,7 @@ extern char** environ;
 
 namespace {
 
-// Starts the server binary with stdout to a pipe; returns the read end.
+// Starts the server binary with stdout (and stderr) to a pipe; returns the read end.
 pid_t Spawn(const std::vector<std::string>& args, int& readEnd, bool withStderr = false)
 {
     int fds[2];
@@ -68,9 +68,11 @@ std::string ReadAll(int fd)
 
 } // namespace
 
-CServerProcess::CServerProcess(const std::string& database)
+CServerProcess::CServerProcess(const std::string& database, const std::vector<std::string>& options)
 {
-    m_pid = Spawn({"--listen", "127.0.0.1:0", "--db", database}, m_stdout);
+    std::vector<std::string> args{"--listen", "127.0.0.1:0", "--db", database};
+    args.insert(args.end(), options.begin(), options.end());
+    m_pid = Spawn(args, m_stdout);
     if (m_pid < 0)
         return;
     const std::string line = ReadLine(m_stdout);

@@ -8,14 +8,16 @@
 // The real kestrin-regserver, started on a free loopback port for one test.
 class CServerProcess {
 public:
-    // Starts the server on 127.0.0.1 port 0 with the database and waits for
-    // the line that names its port. port() is 0 when it did not start.
-    explicit CServerProcess(const std::string& database);
+    // Starts the server on 127.0.0.1 port 0 with the database (and the extra
+    // options) and waits for the line that names its port. port() is 0 when
+    // it did not start.
+    explicit CServerProcess(const std::string& database, const std::vector<std::string>& options = {});
     ~CServerProcess();
     CServerProcess(const CServerProcess&) = delete;
     CServerProcess& operator=(const CServerProcess&) = delete;
 
     int port() const { return m_port; }
+    pid_t pid() const { return m_pid; }
     // SIGTERM, then waits; the wait status.
     int Stop();
     // SIGKILL, then waits.
@@ -32,8 +34,8 @@ private:
     std::string m_output;
 };
 
-// Runs kestrin-regserver with the arguments to its end; its standard output (and
-// error, when asked) and exit status.
+// Runs kestrin-regserver with the arguments to its end; its standard output
+// (and error, when asked) and exit status.
 struct ToolRun {
     int status = -1;
     std::string output;

@@ -1,36 +1,32 @@
 #pragma once
 
+#include "tools/regserver/HttpFront.h"
+
 #include <cstddef>
-#include <memory>
 #include <string>
 
-namespace httplib {
-class Server;
-}
 class CRegistrationStore;
+class CTlsContext;
 
 // The HTTP side: answers registrations at the submission path by GET and POST
 // and nothing else; it serves no files.
 class CRegistrationServer {
 public:
     static constexpr const char* kPath = "/prodreg/kestrinregresp.cfm";
-    static constexpr std::size_t kMaxBody = 1024 * 1024;
 
-    explicit CRegistrationServer(CRegistrationStore& store);
-    ~CRegistrationServer();
-    CRegistrationServer(const CRegistrationServer&) = delete;
-    CRegistrationServer& operator=(const CRegistrationServer&) = delete;
+    // tls may be null (plain HTTP); store and tls must outlive the server.
+    CRegistrationServer(CRegistrationStore& store, const HttpFrontOptions& options, const CTlsContext* tls);
 
     // Port 0 picks a free port. Returns the bound port, or -1.
-    int Bind(const std::string& host, int port);
+    int Bind(const std::string& host, int port) { return m_front.Bind(host, port); }
     // Serves until Stop; requests under way are answered first.
-    bool Run();
+    bool Run() { return m_front.Run(); }
     // Safe from another thread.
-    void Stop();
+    void Stop() { m_front.Stop(); }
 
 private:
-    void Route();
+    HttpResponse Answer(const HttpRequest& request);
 
-    std::unique_ptr<httplib::Server> m_server;
     CRegistrationStore& m_store;
+    CHttpFront m_front;
 };

@@ -24,6 +24,42 @@ bool ParseListen(const std::string& text, ServerCommandLine& line)
     return true;
 }
 
+bool ParseCount(const std::string& text, std::size_t& count)
+{
+    const char* last = text.data() + text.size();
+    const auto [end, ec] = std::from_chars(text.data(), last, count);
+    return ec == std::errc() && end == last && !text.empty() && count > 0 && count <= 1000000;
+}
+
+// Takes the value of one option; the error when it cannot be used.
+std::string TakeOption(const std::string& option, const std::string& value, ServerCommandLine& line)
+{
+    if (option == "--db")
+        line.database = value;
+    else if (option == "--listen") {
+        if (!ParseListen(value, line))
+            return "--listen wants HOST:PORT, not \"" + value + "\"";
+    } else if (option == "--tls-cert")
+        line.tlsCertificate = value;
+    else if (option == "--tls-key")
+        line.tlsKey = value;
+    else if (option == "--max-connections" || option == "--max-client-connections") {
+        std::size_t& count = option == "--max-connections" ? line.maxConnections : line.maxClientConnections;
+        if (!ParseCount(value, count))
+            return option + " wants a number from 1 to 1000000, not \"" + value + "\"";
+    }
+    return {};
+}
+
+bool IsOption(const std::string& option, ServerCommandLine::Mode mode)
+{
+    if (option == "--db")
+        return true;
+    return mode == ServerCommandLine::Mode::Serve &&
+           (option == "--listen" || option == "--tls-cert" || option == "--tls-key" ||
+            option == "--max-connections" || option == "--max-client-connections");
+}
+
 } // namespace
 
 ServerCommandLine ParseServerCommandLine(const std::vector<std::string>& args)
@@ -41,8 +77,7 @@ ServerCommandLine ParseServerCommandLine(const std::vector<std::string>& args)
         }
         const std::size_t equals = args[i].find('=');
         const std::string option = args[i].substr(0, equals);
-        const bool listen = option == "--listen" && line.mode == ServerCommandLine::Mode::Serve;
-        if (option != "--db" && !listen) {
+        if (!IsOption(option, line.mode)) {
             line.error = "unknown argument " + args[i];
             return line;
         }
@@ -55,14 +90,13 @@ ServerCommandLine ParseServerCommandLine(const std::vector<std::string>& args)
             line.error = "missing value for " + option;
             return line;
         }
-        if (!listen)
-            line.database = value;
-        else if (!ParseListen(value, line)) {
-            line.error = "--listen wants HOST:PORT, not \"" + value + "\"";
+        line.error = TakeOption(option, value, line);
+        if (!line.error.empty())
             return line;
-        }
     }
     if (line.database.empty())
         line.error = "--db PATH is required";
+    else if (line.tlsCertificate.empty() != line.tlsKey.empty())
+        line.error = "--tls-cert and --tls-key go together";
     return line;
 }

@@ -1,10 +1,14 @@
 #include "tools/regserver/RegistrationServer.h"
 #include "tools/regserver/RegistrationStore.h"
 #include "tools/regserver/ServerCommandLine.h"
+#include "tools/regserver/TlsContext.h"
 
 #include <pthread.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include <atomic>
 #include <iostream>
@@ -59,15 +63,41 @@ private:
     std::thread m_waiter;
 };
 
+// Each connection holds a descriptor: the caps must fit under the process's limit,
+// raised to what the system allows.
+HttpFrontOptions FrontOptions(const ServerCommandLine& line)
+{
+    HttpFrontOptions options;
+    rlimit files{};
+    if (getrlimit(RLIMIT_NOFILE, &files) == 0) {
+        files.rlim_cur = files.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &files);
+        getrlimit(RLIMIT_NOFILE, &files);
+    }
+    // Room for the database, the refused connections being answered and the rest of the process.
+    const std::size_t room = files.rlim_cur > 512 ? static_cast<std::size_t>(files.rlim_cur) - 512 : 64;
+    options.maxConnections = std::min(line.maxConnections, room);
+    options.maxClientConnections = line.maxClientConnections;
+    return options;
+}
+
 int Serve(const ServerCommandLine& line)
 {
     std::string error;
+    std::unique_ptr<CTlsContext> tls;
+    if (!line.tlsCertificate.empty()) {
+        tls = CTlsContext::Load(line.tlsCertificate, line.tlsKey, error);
+        if (!tls) {
+            std::cerr << "kestrin-regserver: " << error << std::endl;
+            return 1;
+        }
+    }
     const auto store = CRegistrationStore::Open(line.database, error);
     if (!store) {
         std::cerr << "kestrin-regserver: " << error << std::endl;
         return 1;
     }
-    CRegistrationServer server(*store);
+    CRegistrationServer server(*store, FrontOptions(line), tls.get());
     CStopOnSignal stopOnSignal(server);
     const int port = server.Bind(line.host, line.port);
     if (port < 0) {
@@ -75,7 +105,8 @@ int Serve(const ServerCommandLine& line)
         return 1;
     }
     // Tests and scripts read the port from this line when they asked for port 0.
-    std::cout << "kestrin-regserver: listening on " << line.host << ':' << port << std::endl;
+    std::cout << "kestrin-regserver: listening on " << line.host << ':' << port << (tls ? " (HTTPS)" : "")
+              << std::endl;
     if (!server.Run()) {
         std::cerr << "kestrin-regserver: the server failed" << std::endl;
         return 1;

@@ -1,0 +1,353 @@
+// The server against slow, hostile and unusual clients: limits, deadlines,
+// caps, pipelining, methods, shutdown and HTTPS. Requests the HTTP library
+// will not send go through raw connections.
+#include "packet/PacketEncoder.h"
+#include "tests/regserver/RawConnection.h"
+#include "tests/regserver/ServerProcess.h"
+#include "tests/regserver/TestCertificate.h"
+
+#include <httplib.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <future>
+#include <memory>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* kPath = "/prodreg/kestrinregresp.cfm";
+// Generous: these waits bound a hang, they do not time the server.
+constexpr auto kAnswerWait = 10s;
+
+std::string PacketFor(const std::string& lastName)
+{
+    return "PACKET=" + EncodePacketBytes("<?xml version=\"1.0\"?><registration type=\"agent\" version=\"1.0\"><customer>"
+                                         "<lastName>" + lastName + "</lastName></customer><applicationList>"
+                                         "</applicationList><deviceList></deviceList></registration>");
+}
+
+std::string GetRequest(const std::string& lastName, const std::string& method = "GET")
+{
+    return method + " " + kPath + "?" + PacketFor(lastName) + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+}
+
+std::string PostRequest(const std::string& lastName)
+{
+    const std::string body = PacketFor(lastName);
+    return std::string("POST ") + kPath + " HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+           "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " + std::to_string(body.size()) +
+           "\r\n\r\n" + body;
+}
+
+// The start of a request that never ends.
+const std::string kPartialHead = std::string("POST ") + kPath + " HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ";
+
+// The server's peak resident memory, from /proc.
+long PeakKilobytes(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stol(line.substr(6));
+    }
+    return -1;
+}
+
+class RegServerLimits : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        signal(SIGPIPE, SIG_IGN);
+        std::string pattern = (std::filesystem::temp_directory_path() / "regserver-limits-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        m_dir = pattern;
+    }
+
+    void TearDown() override
+    {
+        if (m_server) {
+            const int status = m_server->Stop();
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+        }
+        std::filesystem::remove_all(m_dir);
+    }
+
+    void Start(const std::vector<std::string>& options = {})
+    {
+        m_server = std::make_unique<CServerProcess>(Database(), options);
+        ASSERT_NE(m_server->port(), 0) << "the server did not start";
+    }
+
+    std::string Database() const { return m_dir + "/registrations.db"; }
+
+    long long Stored() const
+    {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(Database().c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt* statement = nullptr;
+        long long count = -1;
+        if (sqlite3_prepare_v2(db, "SELECT count(*) FROM registrations", -1, &statement, nullptr) == SQLITE_OK &&
+            sqlite3_step(statement) == SQLITE_ROW)
+            count = sqlite3_column_int64(statement, 0);
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+        return count;
+    }
+
+    int Port() const { return m_server->port(); }
+
+    std::string m_dir;
+    std::unique_ptr<CServerProcess> m_server;
+};
+
+TEST_F(RegServerLimits, TricklingClientsHoldUpNobodyAndMeetTheHeadDeadline)
+{
+    Start({"--max-client-connections", "1000"});
+    std::vector<std::unique_ptr<CRawConnection>> slow;
+    for (int i = 0; i < 500; ++i) {
+        slow.push_back(std::make_unique<CRawConnection>(Port()));
+        ASSERT_TRUE(slow.back()->connected());
+        ASSERT_TRUE(slow.back()->Send(kPartialHead));
+    }
+    for (auto& connection : slow)
+        ASSERT_TRUE(connection->Send("a"));
+
+    httplib::Client client("127.0.0.1", Port());
+    client.set_read_timeout(kAnswerWait);
+    const auto answer = client.Post(kPath, PacketFor("Prompt"), "application/x-www-form-urlencoded");
+    ASSERT_TRUE(answer) << httplib::to_string(answer.error());
+    EXPECT_EQ(answer->status, 200);
+    EXPECT_EQ(Stored(), 1);
+
+    // However slowly the bytes keep coming, a head that is not whole in time is refused.
+    ASSERT_TRUE(slow.front()->Send("b"));
+    const RawResponse late = slow.front()->ReadResponse(30s);
+    EXPECT_EQ(late.status, 408);
+    EXPECT_EQ(late.headers.count("connection") ? late.headers.at("connection") : "", "close");
+    EXPECT_TRUE(slow.front()->WaitForClose(kAnswerWait));
+}
+
+TEST_F(RegServerLimits, ConnectionsOverTheCapsAreAnswered503AndClosed)
+{
+    Start({"--max-connections", "80", "--max-client-connections", "64"});
+    std::vector<std::unique_ptr<CRawConnection>> held;
+    for (int i = 0; i < 64; ++i)
+        held.push_back(std::make_unique<CRawConnection>(Port(), "127.0.0.1"));
+
+    CRawConnection oneTooMany(Port(), "127.0.0.1");
+    ASSERT_TRUE(oneTooMany.Send(GetRequest("Refused")));
+    const RawResponse refused = oneTooMany.ReadResponse(kAnswerWait);
+    EXPECT_EQ(refused.status, 503);
+    EXPECT_EQ(refused.headers.count("retry-after") ? refused.headers.at("retry-after") : "", "1");
+    EXPECT_TRUE(oneTooMany.WaitForClose(kAnswerWait));
+
+    // Another client is still served, up to the server's own cap.
+    for (int i = 0; i < 15; ++i)
+        held.push_back(std::make_unique<CRawConnection>(Port(), "127.0.0.2"));
+    CRawConnection other(Port(), "127.0.0.2");
+    ASSERT_TRUE(other.Send(GetRequest("Other")));
+    EXPECT_EQ(other.ReadResponse(kAnswerWait).status, 200);
+
+    CRawConnection full(Port(), "127.0.0.3");
+    ASSERT_TRUE(full.Send(GetRequest("Full")));
+    EXPECT_EQ(full.ReadResponse(kAnswerWait).status, 503);
+    EXPECT_EQ(Stored(), 1);
+}
+
+struct OversizedCase {
+    const char* what;
+    std::string request;
+    int status;
+};
+
+TEST_F(RegServerLimits, OversizedHeadsAreRefusedAndMemoryStaysBounded)
+{
+    Start();
+    std::string manyHeaders;
+    for (int i = 0; i < 101; ++i)
+        manyHeaders += "X-Many-" + std::to_string(i) + ": 1\r\n";
+    const std::vector<OversizedCase> cases = {
+        {"request line", "GET " + std::string(kPath) + "?" + std::string(9000, 'A') + " HTTP/1.1\r\n\r\n", 414},
+        {"too many header fields", "GET / HTTP/1.1\r\n" + manyHeaders + "\r\n", 431},
+        {"header fields too large", "GET / HTTP/1.1\r\nX-Big: " + std::string(40000, 'b') + "\r\n\r\n", 431},
+    };
+    for (const OversizedCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        CRawConnection connection(Port());
+        ASSERT_TRUE(connection.Send(c.request));
+        const RawResponse response = connection.ReadResponse(kAnswerWait);
+        EXPECT_EQ(response.status, c.status);
+        EXPECT_NE(response.body.find("limit"), std::string::npos) << response.body;
+        EXPECT_TRUE(connection.WaitForClose(kAnswerWait));
+    }
+
+    // Eight clients each sending 100 MB of 8 KB header lines, as fast as they can.
+    const std::string line = "X-Flood: " + std::string(8192, 'f') + "\r\n";
+    std::vector<std::future<int>> floods;
+    for (int i = 0; i < 8; ++i) {
+        floods.push_back(std::async(std::launch::async, [&] {
+            CRawConnection connection(Port());
+            std::atomic<bool> refused = false;
+            std::thread sender([&] {
+                connection.Send(kPartialHead + "\r\n");
+                for (int sent = 0; sent < 12500 && !refused && connection.Send(line); ++sent) {
+                }
+            });
+            const RawResponse response = connection.ReadResponse(30s);
+            refused = true;
+            sender.join();
+            return response.status;
+        }));
+    }
+    for (auto& flood : floods)
+        EXPECT_EQ(flood.get(), 431);
+    const long peak = PeakKilobytes(m_server->pid());
+    EXPECT_GT(peak, 0);
+    EXPECT_LT(peak, 200 * 1024) << "kB at the peak";
+    EXPECT_EQ(Stored(), 0);
+}
+
+TEST_F(RegServerLimits, PipelinedRequestsAreAnsweredInOrder)
+{
+    Start();
+    std::string requests;
+    std::vector<int> expected;
+    for (int i = 0; i < 11; ++i) {
+        const std::string name = "Pipelined" + std::to_string(i);
+        requests += i == 5 ? std::string("GET ") + kPath + "?PACKET=Pj4+ HTTP/1.1\r\n\r\n"
+                           : (i % 2 == 0 ? GetRequest(name) : PostRequest(name));
+        expected.push_back(i == 5 ? 400 : 200);
+    }
+    CRawConnection connection(Port());
+    ASSERT_TRUE(connection.Send(requests));
+    for (int i = 0; i < 11; ++i) {
+        SCOPED_TRACE(i);
+        const RawResponse response = connection.ReadResponse(kAnswerWait);
+        ASSERT_EQ(response.status, expected[static_cast<std::size_t>(i)]) << response.body;
+        if (response.status == 200) {
+            EXPECT_NE(response.body.find("Pipelined" + std::to_string(i) + "."), std::string::npos) << response.body;
+        }
+    }
+    EXPECT_EQ(Stored(), 10);
+}
+
+TEST_F(RegServerLimits, OnlyGetAndPostStore)
+{
+    Start();
+    CRawConnection connection(Port());
+    for (const char* method : {"HEAD", "PUT", "OPTIONS", "DELETE"}) {
+        SCOPED_TRACE(method);
+        ASSERT_TRUE(connection.Send(GetRequest("Method", method)));
+        const bool head = std::string(method) == "HEAD";
+        const RawResponse response = connection.ReadResponse(kAnswerWait, head);
+        EXPECT_EQ(response.status, 405);
+        EXPECT_EQ(response.headers.count("allow") ? response.headers.at("allow") : "", "GET, POST");
+    }
+    // A HEAD answer has no body: the next answer on the connection starts right after its head.
+    ASSERT_TRUE(connection.Send(GetRequest("Method")));
+    EXPECT_EQ(connection.ReadResponse(kAnswerWait).status, 200);
+    EXPECT_EQ(Stored(), 1);
+}
+
+TEST_F(RegServerLimits, ABodyAnnouncedWithExpectIsInvitedThenRead)
+{
+    Start();
+    const std::string body = PacketFor("Expecting");
+    CRawConnection connection(Port());
+    ASSERT_TRUE(connection.Send(std::string("POST ") + kPath + " HTTP/1.1\r\nExpect: 100-continue\r\nContent-Length: " +
+                                std::to_string(body.size()) + "\r\n\r\n"));
+    EXPECT_EQ(connection.ReadResponse(kAnswerWait).status, 100);
+    ASSERT_TRUE(connection.Send(body));
+    EXPECT_EQ(connection.ReadResponse(kAnswerWait).status, 200);
+    EXPECT_EQ(Stored(), 1);
+}
+
+TEST_F(RegServerLimits, IdleKeepAliveConnectionsAreClosed)
+{
+    Start();
+    CRawConnection connection(Port());
+    ASSERT_TRUE(connection.Send(GetRequest("Idle")));
+    const RawResponse response = connection.ReadResponse(kAnswerWait);
+    EXPECT_EQ(response.status, 200);
+    EXPECT_EQ(response.headers.count("connection"), 0u) << "kept alive at first";
+    std::string after;
+    EXPECT_TRUE(connection.WaitForClose(30s, &after));
+    EXPECT_EQ(after, "");
+}
+
+TEST_F(RegServerLimits, SigtermEndsTheServerWhileAClientDripsBytes)
+{
+    Start();
+    CRawConnection dripping(Port());
+    CRawConnection idle(Port());
+    ASSERT_TRUE(dripping.Send(kPartialHead));
+    std::atomic<bool> stop = false;
+    std::thread drip([&] {
+        while (!stop && dripping.Send("x"))
+            std::this_thread::sleep_for(100ms);
+    });
+    auto stopped = std::async(std::launch::async, [&] { return m_server->Stop(); });
+    const bool ended = stopped.wait_for(30s) == std::future_status::ready;
+    if (!ended)
+        kill(m_server->pid(), SIGKILL);
+    stop = true;
+    drip.join();
+    ASSERT_TRUE(ended) << "the server did not end";
+    const int status = stopped.get();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_NE(m_server->output().find("stopped"), std::string::npos) << m_server->output();
+    EXPECT_TRUE(dripping.WaitForClose(kAnswerWait));
+    m_server.reset();
+}
+
+TEST_F(RegServerLimits, ServesHttpsWithItsCertificate)
+{
+    const TestCertificate certificate = MakeTestCertificate(m_dir);
+    ASSERT_EQ(certificate.error, "");
+    Start({"--tls-cert", certificate.certificate, "--tls-key", certificate.key});
+
+    httplib::SSLClient client("127.0.0.1", Port());
+    client.set_ca_cert_path(certificate.certificate.c_str());
+    client.enable_server_certificate_verification(true);
+    client.set_read_timeout(kAnswerWait);
+    const auto get = client.Get(std::string(kPath) + "?" + PacketFor("Secure"));
+    ASSERT_TRUE(get) << httplib::to_string(get.error());
+    EXPECT_EQ(get->status, 200);
+    EXPECT_NE(get->body.find("Secure."), std::string::npos) << get->body;
+    const auto post = client.Post(kPath, PacketFor("AlsoSecure"), "application/x-www-form-urlencoded");
+    ASSERT_TRUE(post) << httplib::to_string(post.error());
+    EXPECT_EQ(post->status, 200);
+
+    // Plain HTTP on the HTTPS port is not a request.
+    CRawConnection plain(Port());
+    ASSERT_TRUE(plain.Send(GetRequest("Plain")));
+    EXPECT_EQ(plain.ReadResponse(kAnswerWait).status, 0);
+    EXPECT_EQ(Stored(), 2);
+}
+
+TEST_F(RegServerLimits, RefusesToStartWithAKeyOthersCanRead)
+{
+    const TestCertificate certificate = MakeTestCertificate(m_dir);
+    ASSERT_EQ(certificate.error, "");
+    ASSERT_EQ(chmod(certificate.key.c_str(), 0644), 0);
+    const ToolRun run = RunRegServer({"--listen", "127.0.0.1:0", "--db", Database(), "--tls-cert",
+                                      certificate.certificate, "--tls-key", certificate.key},
+                                     true);
+    EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 1) << run.status;
+    EXPECT_EQ(run.output, "kestrin-regserver: the TLS key " + certificate.key +
+                              " is open to other users (mode 0644); chmod 600 it\n");
+    EXPECT_FALSE(std::filesystem::exists(Database())) << "nothing is started or created";
+}
+
+} // namespace

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+// One request as the HTTP front hands it to the server: head and whole body.
+struct HttpRequest {
+    std::string method;
+    std::string target; // path and query, as sent
+    int minorVersion = 1; // HTTP/1.x
+    std::vector<std::pair<std::string, std::string>> headers; // names in lower case
+    std::string body;
+
+    // The first value of a header (name in lower case), or empty.
+    std::string_view Header(std::string_view name) const;
+};
+
+struct HttpResponse {
+    int status = 200;
+    std::string contentType;
+    std::string body;
+    std::vector<std::pair<std::string, std::string>> headers; // besides Content-Type and Content-Length
+};
+
+// The reason phrase of the status line.
+const char* HttpReason(int status);
