@@ -104,6 +104,7 @@ void CContactInfoDlg::OnNext()
 {
     RunDataPageNext(*this, {[this] { SaveToAgent(); },
                             [this] { return ValidateRequired(); },
+                            [] { return IDC_PHONE; },
                             [this] { return RunApplicationPage(); },
                             [this] { OnOK(); },
                             [this] { OnCancel(); }});

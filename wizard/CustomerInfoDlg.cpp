@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
 
 struct CCustomerInfoDlg::Field {
     std::u16string CCustomerInfoDlg::* value;
@@ -152,10 +153,25 @@ void CCustomerInfoDlg::LoadFromAgent()
 
 BOOL CCustomerInfoDlg::ValidateRequired()
 {
-    const std::u16string& region = IsStateCountry() ? m_strState : m_strProvince;
-    const std::u16string* required[] = {&region,     &m_strFirstName, &m_strLastName,
-                                        &m_strAddress1, &m_strCity,   &m_strPostalCode};
-    return std::none_of(std::begin(required), std::end(required), [](const auto* value) { return value->empty(); });
+    return FirstBlankRequired() == 0;
+}
+
+int CCustomerInfoDlg::FirstBlankRequired() const
+{
+    // In the order the fields take the focus.
+    const std::pair<const std::u16string*, int> required[] = {
+        {&m_strFirstName, IDC_FIRST_NAME},
+        {&m_strLastName, IDC_LAST_NAME},
+        {&m_strAddress1, IDC_ADDRESS1},
+        {&m_strCity, IDC_CITY},
+        IsStateCountry() ? std::pair{&m_strState, IDC_STATE} : std::pair{&m_strProvince, IDC_PROVINCE},
+        {&m_strPostalCode, IDC_POSTAL_CODE},
+    };
+    for (const auto& [value, control] : required) {
+        if (value->empty())
+            return control;
+    }
+    return 0;
 }
 
 void CCustomerInfoDlg::TrimFields()
@@ -180,6 +196,7 @@ void CCustomerInfoDlg::OnNext()
 {
     RunDataPageNext(*this, {[this] { SaveToAgent(); },
                             [this] { return ValidateRequired(); },
+                            [this] { return FirstBlankRequired(); },
                             [this] { return RunContactPage(); },
                             [this] { OnOK(); },
                             [this] { OnCancel(); }});

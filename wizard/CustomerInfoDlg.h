@@ -34,6 +34,8 @@ private:
     void OnDestroy();
     int RunContactPage();
     BOOL IsStateCountry() const;
+    // The first required field (in focus order) whose value is blank, or 0.
+    int FirstBlankRequired() const;
     // The value that holds a customer property; the property must be one of the page's.
     std::u16string& ValueOf(std::u16string_view property);
 

@@ -27,6 +27,7 @@ void RunDataPageNext(CDialog& page, const DataPageSteps& steps)
         ShowRequiredFieldsMessage();
         putValuesBack();
         page.ShowWindow(SW_SHOW);
+        page.GotoDlgCtrl(page.GetDlgItem(steps.firstBlankRequired()));
         return;
     }
     const int result = steps.runNextPage();

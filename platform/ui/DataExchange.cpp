@@ -17,8 +17,6 @@ void CDataExchange::Fail()
 
 void DDX_Text(CDataExchange& dx, int nId, std::u16string& value)
 {
-    if (dx.Failed())
-        return;
     CWnd control = dx.PrepareCtrl(nId);
     if (dx.m_bSaveAndValidate)
         value = control.GetWindowText();
@@ -28,8 +26,6 @@ void DDX_Text(CDataExchange& dx, int nId, std::u16string& value)
 
 void DDX_Check(CDataExchange& dx, int nId, int& value)
 {
-    if (dx.Failed())
-        return;
     CButton button(dx.PrepareCtrl(nId));
     if (dx.m_bSaveAndValidate)
         value = button.GetCheck();
@@ -39,8 +35,6 @@ void DDX_Check(CDataExchange& dx, int nId, int& value)
 
 void DDX_CBString(CDataExchange& dx, int nId, std::u16string& value)
 {
-    if (dx.Failed())
-        return;
     CComboBox combo(dx.PrepareCtrl(nId));
     if (dx.m_bSaveAndValidate) {
         value = combo.GetWindowText();
@@ -56,8 +50,6 @@ void DDX_CBString(CDataExchange& dx, int nId, std::u16string& value)
 
 void DDX_CBIndex(CDataExchange& dx, int nId, int& index)
 {
-    if (dx.Failed())
-        return;
     CComboBox combo(dx.PrepareCtrl(nId));
     if (dx.m_bSaveAndValidate)
         index = combo.GetCurSel();
@@ -68,7 +60,7 @@ void DDX_CBIndex(CDataExchange& dx, int nId, int& index)
 void DDV_MaxChars(CDataExchange& dx, const std::u16string& value, int nChars)
 {
     if (dx.Failed())
-        return;
+        return;  // one message per pass
     CWnd control = dx.m_pDlgWnd->GetDlgItem(dx.m_idLastControl);
     if (!dx.m_bSaveAndValidate) {
         CEdit(control).SetLimitText(static_cast<UINT>(nChars));

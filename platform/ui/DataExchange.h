@@ -7,8 +7,10 @@
 
 class CDialog;
 
-// One pass of data exchange (CDialog::DoDataExchange). A refused value stops the
-// pass: the remaining exchanges of that pass do nothing.
+// One pass of data exchange (CDialog::DoDataExchange). A refused value fails the
+// pass, and the remaining validations of that pass do nothing; the remaining
+// values are still read, so that a value refused in one field never costs the
+// user what was typed in the others.
 class CDataExchange {
 public:
     CDataExchange(CDialog& dialog, BOOL bSaveAndValidate)
@@ -34,8 +36,7 @@ private:
 template <class Control>
 void DDX_Control(CDataExchange& dx, int nId, Control& control)
 {
-    if (!dx.Failed())
-        control = Control(dx.PrepareCtrl(nId));
+    control = Control(dx.PrepareCtrl(nId));
 }
 
 // Window text of an edit, label or combo box.

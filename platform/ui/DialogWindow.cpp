@@ -1,7 +1,10 @@
 #include "platform/ui/DialogWindow.h"
 
+#include "platform/ui/AccessibleControls.h"
+#include "platform/ui/AccessibleNames.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/EditWidgets.h"
+#include "platform/ui/FocusWheelComboBox.h"
 #include "platform/ui/Images.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/PaintDC.h"
@@ -109,6 +112,7 @@ QRect DialogWindow::FitOneLineLabel(QLabel& label, QRect geometry, std::uint32_t
 DialogWindow::DialogWindow(CDialog& owner, const DialogTemplate& dialogTemplate, QWidget* parent)
     : QDialog(parent), m_owner(&owner)
 {
+    InstallAccessibleControls();
     Qt::WindowFlags flags = Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint;
     if (dialogTemplate.style & DS_SYSMENU)
         flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
@@ -133,6 +137,7 @@ DialogWindow::DialogWindow(CDialog& owner, const DialogTemplate& dialogTemplate,
         if (control.id != IDC_STATIC)
             m_byId.emplace(control.id, slot);
     }
+    NameFieldsAfterLabels(dialogTemplate.controls, m_slots);
 }
 
 DialogWindow::~DialogWindow()
@@ -176,7 +181,7 @@ QWidget* DialogWindow::CreateControl(ControlSlot& slot, const ControlTemplate& c
         break;
     case ControlKind::ComboDropDownList:
     case ControlKind::ComboDropDown: {
-        auto* combo = new QComboBox(this);
+        auto* combo = new FocusWheelComboBox(this);
         if (control.kind == ControlKind::ComboDropDown) {
             combo->setEditable(true);
             combo->setLineEdit(new LimitedLineEdit(combo));

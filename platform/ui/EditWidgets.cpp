@@ -6,11 +6,14 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QInputMethodEvent>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QValidator>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -54,6 +57,19 @@ std::optional<QString> InsertionOf(const QKeyEvent* event, bool singleLine)
     return std::nullopt;
 }
 
+// An input method's event changes the text only when it commits: a preedit (the
+// composition under way) is shown but is not yet text.
+bool Commits(const QInputMethodEvent& event)
+{
+    return !event.commitString().isEmpty() || event.replacementLength() > 0;
+}
+
+// What is left of a refused commit: the composition, if the event starts a new one.
+QInputMethodEvent WithoutCommit(const QInputMethodEvent& event)
+{
+    return QInputMethodEvent(event.preeditString(), event.attributes());
+}
+
 }  // namespace
 
 LimitedLineEdit::LimitedLineEdit(QWidget* parent) : QLineEdit(parent), m_limit(kDefaultEditLimit)
@@ -63,17 +79,23 @@ LimitedLineEdit::LimitedLineEdit(QWidget* parent) : QLineEdit(parent), m_limit(k
     setValidator(validator);
 }
 
-bool LimitedLineEdit::Fits(const QString& insertion) const
+bool LimitedLineEdit::Fits(const QString& insertion, qsizetype replaced) const
 {
-    const qsizetype length = text().size() - selectedText().size() + insertion.size();
+    const qsizetype kept = text().size() - selectedText().size();
+    const qsizetype length = kept - std::min(replaced, kept) + insertion.size();
     return length <= static_cast<qsizetype>(m_limit);
+}
+
+void LimitedLineEdit::Refuse()
+{
+    if (onFull)
+        onFull();
 }
 
 bool LimitedLineEdit::InsertByUser(const QString& text)
 {
     if (!Fits(text)) {
-        if (onFull)
-            onFull();
+        Refuse();
         return false;
     }
     insert(text);
@@ -91,6 +113,17 @@ void LimitedLineEdit::keyPressEvent(QKeyEvent* event)
     event->accept();
 }
 
+void LimitedLineEdit::inputMethodEvent(QInputMethodEvent* event)
+{
+    if (!Commits(*event) || Fits(event->commitString(), event->replacementLength())) {
+        QLineEdit::inputMethodEvent(event);
+        return;
+    }
+    QInputMethodEvent rest = WithoutCommit(*event);
+    QLineEdit::inputMethodEvent(&rest);
+    Refuse();
+}
+
 WrappingTextEdit::WrappingTextEdit(QWidget* parent, bool wantReturn)
     : QPlainTextEdit(parent), m_wantReturn(wantReturn), m_limit(kDefaultEditLimit)
 {
@@ -102,6 +135,16 @@ WrappingTextEdit::WrappingTextEdit(QWidget* parent, bool wantReturn)
         if (!m_trying && onChanged)
             onChanged();
     });
+    // The first line stays at the top, even while a long composition shows below the last line.
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (value != 0)
+            verticalScrollBar()->setValue(0);
+    });
+}
+
+qsizetype WrappingTextEdit::Length() const
+{
+    return document()->characterCount() - 1;
 }
 
 int WrappingTextEdit::LineCount() const
@@ -130,32 +173,41 @@ int WrappingTextEdit::VisibleLines() const
     return static_cast<int>(std::floor(height / QFontMetricsF(font()).lineSpacing()));
 }
 
+bool WrappingTextEdit::Refuse()
+{
+    if (onFull)
+        onFull();
+    return false;
+}
+
 bool WrappingTextEdit::InsertByUser(const QString& text)
 {
+    // Over the limit before wrapping is measured: a huge paste is not laid out only to be refused.
     const QTextCursor cursor = textCursor();
     const qsizetype selected = cursor.selectionEnd() - cursor.selectionStart();
-    const qsizetype length = document()->characterCount() - 1 - selected + text.size();
-    bool fits = length <= static_cast<qsizetype>(m_limit);
-    if (fits) {
-        // Try the insertion, then measure: wrapping decides how many lines it needs.
-        const QString before = toPlainText();
-        m_trying = true;
-        insertPlainText(text);
-        fits = LineCount() <= VisibleLines();
-        if (!fits) {
-            setPlainText(before);
-            QTextCursor restored(document());
-            restored.setPosition(cursor.anchor());
-            restored.setPosition(cursor.position(), QTextCursor::KeepAnchor);
-            setTextCursor(restored);
-        }
-        m_trying = false;
-    }
+    if (Length() - selected + text.size() > static_cast<qsizetype>(m_limit))
+        return Refuse();
+    return TryEdit([&] { insertPlainText(text); });
+}
+
+bool WrappingTextEdit::TryEdit(const std::function<void()>& edit)
+{
+    // Wrapping decides how many lines the text needs: make the edit, then measure.
+    const QTextCursor cursor = textCursor();
+    const QString before = toPlainText();
+    m_trying = true;
+    edit();
+    const bool fits = Length() <= static_cast<qsizetype>(m_limit) && LineCount() <= VisibleLines();
     if (!fits) {
-        if (onFull)
-            onFull();
-        return false;
+        setPlainText(before);
+        QTextCursor restored(document());
+        restored.setPosition(cursor.anchor());
+        restored.setPosition(cursor.position(), QTextCursor::KeepAnchor);
+        setTextCursor(restored);
     }
+    m_trying = false;
+    if (!fits)
+        return Refuse();
     if (onChanged)
         onChanged();
     return true;
@@ -180,6 +232,18 @@ void WrappingTextEdit::keyPressEvent(QKeyEvent* event)
     }
     InsertByUser(*insertion);
     event->accept();
+}
+
+void WrappingTextEdit::inputMethodEvent(QInputMethodEvent* event)
+{
+    if (!Commits(*event)) {
+        QPlainTextEdit::inputMethodEvent(event);
+        return;
+    }
+    if (TryEdit([&] { QPlainTextEdit::inputMethodEvent(event); }))
+        return;
+    QInputMethodEvent rest = WithoutCommit(*event);
+    QPlainTextEdit::inputMethodEvent(&rest);
 }
 
 void WrappingTextEdit::insertFromMimeData(const QMimeData* source)

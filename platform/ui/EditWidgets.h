@@ -9,10 +9,13 @@
 
 #include <functional>
 
+class QInputMethodEvent;
+
 namespace ui::detail {
 
-// A single-line edit whose limit binds typing and pasting but not the program:
-// SetWindowText may show a longer value (the framework's validation catches it).
+// A single-line edit whose limit binds typing, pasting, dropping and input
+// methods but not the program: SetWindowText may show a longer value (the
+// framework's validation catches it).
 class LimitedLineEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -27,15 +30,19 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
 
 private:
-    bool Fits(const QString& insertion) const;
+    // The insertion replaces the selection and `replaced` more characters.
+    bool Fits(const QString& insertion, qsizetype replaced = 0) const;
+    void Refuse();
 
     UINT m_limit;
 };
 
-// A multi-line edit that wraps at its width and never scrolls: an insertion that
-// passes the limit or needs more lines than the box shows is refused.
+// A multi-line edit that wraps at its width and never scrolls: an insertion
+// (typed, pasted, dropped or committed by an input method) that passes the limit
+// or needs more lines than the box shows is refused.
 class WrappingTextEdit : public QPlainTextEdit {
     Q_OBJECT
 public:
@@ -52,9 +59,15 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
     void insertFromMimeData(const QMimeData* source) override;
 
 private:
+    qsizetype Length() const;
+    // Makes the edit, then keeps it only when the box still holds the text.
+    bool TryEdit(const std::function<void()>& edit);
+    bool Refuse();  // tells the dialog; FALSE
+
     bool m_wantReturn;
     UINT m_limit;
     bool m_trying = false;

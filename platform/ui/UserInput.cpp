@@ -8,8 +8,10 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QWheelEvent>
 
 namespace ui {
 
@@ -42,15 +44,28 @@ int KeyOf(char16_t unit)
     return character.isLetter() && unit < 0x80 ? int(character.toUpper().unicode()) : int(Qt::Key_unknown);
 }
 
+// The widget that takes the control's text: a combo box's edit field.
+QWidget* TextTarget(const CWnd& control)
+{
+    QWidget* widget = control.Slot() ? control.Slot()->widget.data() : nullptr;
+    if (auto* combo = qobject_cast<QComboBox*>(widget); combo && combo->lineEdit())
+        return combo->lineEdit();
+    return widget;
+}
+
+void SendInputMethodEvent(const CWnd& control, QInputMethodEvent& event)
+{
+    CWnd(control).SetFocus();
+    if (QWidget* widget = TextTarget(control))
+        QApplication::sendEvent(widget, &event);
+}
+
 }  // namespace
 
 void TypeText(const CWnd& control, std::u16string_view text)
 {
-    CWnd target(control);
-    target.SetFocus();
-    QWidget* widget = target.Slot() ? target.Slot()->widget.data() : nullptr;
-    if (auto* combo = qobject_cast<QComboBox*>(widget); combo && combo->lineEdit())
-        widget = combo->lineEdit();
+    CWnd(control).SetFocus();
+    QWidget* widget = TextTarget(control);
     if (!widget)
         return;
     for (char16_t unit : text) {
@@ -59,6 +74,33 @@ void TypeText(const CWnd& control, std::u16string_view text)
         else
             SendKey(widget, KeyOf(unit), QString(QChar(unit)));
     }
+}
+
+void ComposeText(const CWnd& control, std::u16string_view preedit)
+{
+    const QString text = detail::ToQString(preedit);
+    const QList<QInputMethodEvent::Attribute> attributes{
+        {QInputMethodEvent::Cursor, static_cast<int>(text.size()), 1, QVariant()}};
+    QInputMethodEvent event(text, attributes);
+    SendInputMethodEvent(control, event);
+}
+
+void CommitText(const CWnd& control, std::u16string_view commit)
+{
+    QInputMethodEvent event;
+    event.setCommitString(detail::ToQString(commit));
+    SendInputMethodEvent(control, event);
+}
+
+void TurnWheel(const CWnd& control, int notches)
+{
+    QWidget* widget = control.Slot() ? control.Slot()->widget.data() : nullptr;
+    if (!widget)
+        return;
+    const QPointF centre = QRectF(widget->rect()).center();
+    QWheelEvent wheel(centre, widget->mapToGlobal(centre), QPoint(), QPoint(0, notches * 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &wheel);
 }
 
 void PressEnter(const CDialog& dialog)

@@ -13,6 +13,14 @@ namespace ui {
 
 // Focuses the control and types the text key by key ("\n" is the Enter key).
 void TypeText(const CWnd& control, std::u16string_view text);
+// What an input method (compose key, dead keys, IBus or Fcitx) sends the focused
+// control: a composition under way, shown but not yet text; then the text it
+// commits, which ends the composition.
+void ComposeText(const CWnd& control, std::u16string_view preedit);
+void CommitText(const CWnd& control, std::u16string_view commit);
+// Turns the mouse wheel over the control by notches (positive: away from the user),
+// whether or not it has the focus.
+void TurnWheel(const CWnd& control, int notches);
 // Presses Enter or Escape in the control that has the focus (or the dialog).
 void PressEnter(const CDialog& dialog);
 void PressEscape(const CDialog& dialog);

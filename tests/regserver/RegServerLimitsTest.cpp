@@ -273,6 +273,23 @@ TEST_F(RegServerLimits, ABodyAnnouncedWithExpectIsInvitedThenRead)
     EXPECT_EQ(Stored(), 1);
 }
 
+TEST_F(RegServerLimits, Http10ClientsGetTheConnectionTheyAskFor)
+{
+    Start();
+    const std::string request = std::string("GET ") + kPath + "?" + PacketFor("Old") + " HTTP/1.0\r\n";
+    CRawConnection kept(Port());
+    ASSERT_TRUE(kept.Send(request + "Connection: keep-alive\r\n\r\n"));
+    const RawResponse first = kept.ReadResponse(kAnswerWait);
+    EXPECT_EQ(first.status, 200);
+    EXPECT_EQ(first.headers.count("connection") ? first.headers.at("connection") : "", "keep-alive");
+    ASSERT_TRUE(kept.Send(request + "\r\n"));
+    const RawResponse second = kept.ReadResponse(kAnswerWait);
+    EXPECT_EQ(second.status, 200);
+    EXPECT_EQ(second.headers.count("connection") ? second.headers.at("connection") : "", "close");
+    EXPECT_TRUE(kept.WaitForClose(kAnswerWait));
+    EXPECT_EQ(Stored(), 2);
+}
+
 TEST_F(RegServerLimits, IdleKeepAliveConnectionsAreClosed)
 {
     Start();

@@ -1,5 +1,6 @@
 #include "TestDialogs.h"
 
+#include "platform/ui/ScreenReader.h"
 #include "platform/ui/UserInput.h"
 
 #include <gtest/gtest.h>
@@ -199,6 +200,102 @@ TEST(Edit, MultiLineRefusesInsertionsPastItsLimitOrItsVisibleLines)
             EXPECT_LT(comments.GetWindowText().size(), 400u);
         },
         &dialog);
+}
+
+TEST(Edit, InputMethodCommitsObeyTheLimitAsTypingDoes)
+{
+    class NameDialog : public CDialog {
+    public:
+        NameDialog() : CDialog(kFormTemplate)
+        {
+            Bind(Notify::MaxText, IDC_NAME, [this] { ++full; });
+        }
+        int full = 0;
+    };
+    NameDialog dialog;
+    WithForm(
+        [&](CDialog& d) {
+            CEdit edit(d.GetDlgItem(IDC_NAME));
+            edit.SetLimitText(4);
+            ui::ComposeText(edit, u"\u00B4");  // a dead key: shown while composing, not yet text
+            EXPECT_EQ(edit.GetWindowText(), u"");
+            ui::CommitText(edit, u"\u00E9");
+            EXPECT_EQ(edit.GetWindowText(), u"\u00E9");
+            ui::ComposeText(edit, u"nihao");  // a composition longer than the room left is fine
+            ui::CommitText(edit, u"\u4F60\u597D");
+            EXPECT_EQ(edit.GetWindowText(), u"\u00E9\u4F60\u597D");
+            EXPECT_EQ(dialog.full, 0);
+
+            ui::ComposeText(edit, u"dongjing");
+            ui::CommitText(edit, u"\u6771\u4EAC");  // five characters for a limit of four
+            EXPECT_EQ(edit.GetWindowText(), u"\u00E9\u4F60\u597D");
+            EXPECT_EQ(dialog.full, 1);
+            ui::CommitText(edit, u"x");
+            EXPECT_EQ(edit.GetWindowText(), u"\u00E9\u4F60\u597Dx");
+
+            edit.SetSel(1, 3);  // a commit replaces the selection, as typing does
+            ui::CommitText(edit, u"\u6771\u4EAC");
+            EXPECT_EQ(edit.GetWindowText(), u"\u00E9\u6771\u4EACx");
+            EXPECT_EQ(dialog.full, 1);
+        },
+        &dialog);
+}
+
+TEST(ComboBox, TheWheelChangesAListOnlyWhileItHasTheFocus)
+{
+    class FlavourDialog : public CDialog {
+    public:
+        FlavourDialog() : CDialog(kFormTemplate)
+        {
+            Bind(Notify::SelChange, IDC_FLAVOUR, [this] { ++choices; });
+        }
+        int choices = 0;
+    };
+    FlavourDialog dialog;
+    WithForm(
+        [&](CDialog& d) {
+            CComboBox flavour(d.GetDlgItem(IDC_FLAVOUR));
+            flavour.SetCurSel(1);
+            d.GetDlgItem(IDC_NAME).SetFocus();
+            ui::TurnWheel(flavour, -1);
+            EXPECT_EQ(flavour.GetCurSel(), 1) << "a wheel passing over the closed list";
+            EXPECT_FALSE(flavour.HasFocus());
+            EXPECT_EQ(dialog.choices, 0);
+
+            flavour.SetFocus();
+            ui::TurnWheel(flavour, -1);
+            EXPECT_EQ(flavour.GetCurSel(), 2);
+            EXPECT_EQ(dialog.choices, 1);
+        },
+        &dialog);
+}
+
+TEST(CheckListBox, ScreenReadersHearEachEntryCheckedOrNotAndEnabledOrNot)
+{
+    WithForm([](CDialog& d) {
+        CCheckListBox list(d.GetDlgItem(IDC_ITEMS));
+        list.AddString(u"Agent 2.0");
+        list.AddString(u"Monitor 5.1");
+        list.SetCheck(1, BST_CHECKED);
+        list.Enable(1, FALSE);
+        std::vector<ui::AccessibleView> entries = ui::AccessibleEntriesOf(list);
+        ASSERT_EQ(entries.size(), 2u);
+        EXPECT_EQ(entries[0].name, u"Agent 2.0");
+        EXPECT_TRUE(entries[0].checkable);
+        EXPECT_FALSE(entries[0].checked);
+        EXPECT_TRUE(entries[0].enabled);
+        EXPECT_EQ(entries[1].name, u"Monitor 5.1");
+        EXPECT_TRUE(entries[1].checked);
+        EXPECT_FALSE(entries[1].enabled);
+
+        list.ToggleByUser(0);
+        list.ResetContent();  // filled anew, as a page's "Display registered" does
+        list.AddString(u"Viewer 1.0");
+        entries = ui::AccessibleEntriesOf(list);
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(entries[0].name, u"Viewer 1.0");
+        EXPECT_TRUE(entries[0].enabled);
+    });
 }
 
 TEST(Controls, EnableShowAndHandlesThatOutliveTheWindow)

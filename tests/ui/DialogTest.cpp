@@ -197,6 +197,9 @@ TEST(Dialog, AValueOverItsLimitIsRefusedWithTheFrameworksMessage)
     BOOL saved = TRUE;
     script.steps[500] = [&](CDialog& d) {
         EXPECT_EQ(d.GetDlgItemText(IDC_NAME), u"Bartholomew");
+        // What the user chose after the refused field is still read: nothing typed is lost.
+        CComboBox(d.GetDlgItem(IDC_FLAVOUR)).ChooseByUser(0);
+        CButton(d.GetDlgItem(IDC_AGREE)).Click();
         saved = d.UpdateData(TRUE);
         EXPECT_TRUE(d.GetDlgItem(IDC_NAME).HasFocus());
         d.EndDialog(3);
@@ -205,7 +208,10 @@ TEST(Dialog, AValueOverItsLimitIsRefusedWithTheFrameworksMessage)
     EXPECT_EQ(dialog.DoModal(), 3);
     EXPECT_FALSE(saved);
     EXPECT_EQ(message, u"Enter no more than 10 characters.");
+    EXPECT_EQ(script.entered[IDD_FRAMEWORK_MESSAGE], 1);
     EXPECT_EQ(dialog.name, u"Bartholomew");
+    EXPECT_EQ(dialog.flavour, u"apple");
+    EXPECT_EQ(dialog.agree, BST_UNCHECKED);
 }
 
 TEST(Dialog, OnOkStaysOpenWhenTheValuesAreRefused)

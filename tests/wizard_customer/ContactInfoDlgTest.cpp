@@ -192,6 +192,98 @@ TEST_F(ContactInfoTest, FullCommentsBoxRefusesAndBeeps)
     EXPECT_EQ(RunContactPage(), IDCANCEL);
 }
 
+// Compose key, dead keys and IBus or Fcitx commit their text through the input
+// method's events: the comments box takes it as it takes typing.
+TEST_F(ContactInfoTest, InputMethodTextInTheCommentsObeysTheLimitAndTheLastLine)
+{
+    script.steps[IDD_CONTACT_INFO] = [this](CDialog& page) {
+        CEdit comments(page.GetDlgItem(IDC_COMMENTS));
+        ui::ComposeText(comments, u"\u00B4");  // a dead key waits for its letter
+        EXPECT_EQ(comments.GetWindowText(), u"");
+        ui::CommitText(comments, u"\u00E9");
+        ui::ComposeText(comments, u"nihao");
+        ui::CommitText(comments, u"\u4F60\u597D");
+        EXPECT_EQ(comments.GetWindowText(), u"\u00E9\u4F60\u597D");
+        EXPECT_TRUE(beeps.empty());
+
+        // A phrase that would make 257 characters is refused whole.
+        std::u16string text;
+        while (text.size() < 255)
+            text += u"abcd ";
+        text.resize(255);
+        comments.SetWindowText(text);
+        comments.SetSel(-1, -1);
+        ui::ComposeText(comments, u"dongjing");
+        ui::CommitText(comments, u"\u6771\u4EAC");
+        EXPECT_EQ(comments.GetWindowText(), text);
+        EXPECT_EQ(beeps.size(), 1u);
+        ui::CommitText(comments, u"\u6771");
+        EXPECT_EQ(comments.GetWindowText().size(), 256u);
+
+        // Below the last visible line: Enter fills the lines, then a long phrase
+        // committed on the last one would need more.
+        comments.SetWindowText(u"");
+        while (beeps.size() == 1 && comments.GetWindowText().size() < 100)
+            ui::TypeText(comments, u"\n");
+        ASSERT_EQ(beeps.size(), 2u) << "the box never filled";
+        const std::u16string lines = comments.GetWindowText();
+        ui::CommitText(comments, u"\u4F60\u597D");
+        EXPECT_EQ(comments.GetWindowText(), lines + u"\u4F60\u597D");
+        ui::CommitText(comments, std::u16string(80, u'\u6771'));
+        EXPECT_EQ(comments.GetWindowText(), lines + u"\u4F60\u597D");
+        EXPECT_EQ(beeps.size(), 3u);
+        EXPECT_EQ(comments.GetLineCount(), static_cast<int>(lines.size()) + 1);
+        RegisterLater(page);
+    };
+    RunContactPage();
+    EXPECT_EQ(Stored(u"comment"), std::u16string(u"\u4F60\u597D"));
+}
+
+// A comment over its limit (only the program can put one there now) is refused
+// when Next reads the page; the telephone, fax and e-mail typed on this visit are
+// read all the same, stored, and still there when the page comes back.
+TEST_F(ContactInfoTest, ARefusedCommentCostsNothingTypedInTheOtherFields)
+{
+    AcknowledgeMessages();
+    std::vector<std::u16string> refusals;
+    script.steps[IDD_FRAMEWORK_MESSAGE] = [&refusals](CDialog& box) {
+        refusals.push_back(box.GetDlgItemText(IDC_FRAMEWORK_MESSAGE_TEXT));
+        Click(box, 1);
+    };
+    script.steps[IDD_CONTACT_INFO] = [this](CDialog& page) {
+        page.SetDlgItemText(IDC_COMMENTS, std::u16string(300, u'c'));
+        ui::TypeText(page.GetDlgItem(IDC_PHONE), u"555-0100");
+        ui::TypeText(page.GetDlgItem(IDC_FAX), u"555-0101");
+        ui::TypeText(page.GetDlgItem(IDC_EMAIL), u"ann@example.com");
+        Click(page, IDC_NEXT);
+        EXPECT_EQ(script.entered[IDD_APPLICATION_REG], 1);
+        EXPECT_EQ(page.GetDlgItemText(IDC_PHONE), u"555-0100");
+        EXPECT_EQ(page.GetDlgItemText(IDC_FAX), u"555-0101");
+        EXPECT_EQ(page.GetDlgItemText(IDC_EMAIL), u"ann@example.com");
+        EXPECT_EQ(Stored(u"phone"), u"555-0100");
+        EXPECT_EQ(Stored(u"eMail"), u"ann@example.com");
+        RegisterLater(page);
+    };
+    RunContactPage();
+    ASSERT_FALSE(refusals.empty());
+    EXPECT_EQ(refusals.front(), u"Enter no more than 256 characters.");
+    EXPECT_TRUE(messages.empty()) << "the telephone was typed: no required-fields message";
+    EXPECT_EQ(Stored(u"fax"), u"555-0101");
+}
+
+TEST_F(ContactInfoTest, AfterTheMessageTheFocusGoesToTheTelephone)
+{
+    AcknowledgeMessages();
+    script.steps[IDD_CONTACT_INFO] = [this](CDialog& page) {
+        ui::TypeText(page.GetDlgItem(IDC_FAX), u"555-0101");
+        Click(page, IDC_NEXT);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_TRUE(page.GetDlgItem(IDC_PHONE).HasFocus());
+        RegisterLater(page);
+    };
+    RunContactPage();
+}
+
 TEST_F(ContactInfoTest, EnterBreaksALineInCommentsAndActsAsRegisterLaterElsewhere)
 {
     script.steps[IDD_CONTACT_INFO] = [](CDialog& page) {

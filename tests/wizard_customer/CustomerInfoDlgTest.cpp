@@ -223,12 +223,13 @@ struct RequiredCase {
     const char16_t* property;
     const char16_t* value;
     bool accepted;
+    int focus;  // the field that has the focus after the message
 };
 
 class CustomerRequiredTest : public PageTest, public ::testing::WithParamInterface<RequiredCase> {};
 
 // Next stores first, blanks included; a blank required value brings message 114
-// and the page back with the same values.
+// and the page back with the same values, the focus in the blank field.
 TEST_P(CustomerRequiredTest, NextChecksTheRequiredValues)
 {
     const RequiredCase& c = GetParam();
@@ -238,8 +239,9 @@ TEST_P(CustomerRequiredTest, NextChecksTheRequiredValues)
     Set(agent.customer, c.property, c.value);
     AcknowledgeMessages();
     script.steps[IDD_CONTACT_INFO] = [](CDialog& page) { Click(page, IDC_BACK); };
-    script.steps[IDD_CUSTOMER_INFO] = [this](CDialog& page) {
+    script.steps[IDD_CUSTOMER_INFO] = [this, &c](CDialog& page) {
         const std::u16string lastName = page.GetDlgItemText(IDC_LAST_NAME);
+        page.GetDlgItem(IDC_COMPANY).SetFocus();
         agent.ClearCalls();
         Click(page, IDC_NEXT);
         const std::vector<std::string> names = agent.CallNames();
@@ -248,6 +250,9 @@ TEST_P(CustomerRequiredTest, NextChecksTheRequiredValues)
         EXPECT_EQ(names[1], "SaveCustomer");
         EXPECT_TRUE(page.IsWindowVisible());
         EXPECT_EQ(page.GetDlgItemText(IDC_LAST_NAME), lastName);
+        if (!c.accepted) {
+            EXPECT_TRUE(page.GetDlgItem(c.focus).HasFocus()) << "control " << c.focus;
+        }
         Click(page, IDCANCEL);
     };
     RunCustomerPage();
@@ -264,15 +269,47 @@ TEST_P(CustomerRequiredTest, NextChecksTheRequiredValues)
 
 INSTANTIATE_TEST_SUITE_P(
     Values, CustomerRequiredTest,
-    ::testing::Values(RequiredCase{"Complete", u"firstName", u"Ann", true},
-                      RequiredCase{"UnitedStatesWithoutState", u"state", u"", false},
-                      RequiredCase{"FirstNameOfSpaces", u"firstName", u"   ", false},
-                      RequiredCase{"NoLastName", u"lastName", u"", false},
-                      RequiredCase{"NoAddress1", u"address1", u"", false},
-                      RequiredCase{"NoCity", u"city", u"", false},
-                      RequiredCase{"NoPostalCode", u"postalCode", u"\t", false},
-                      RequiredCase{"OutsideWithoutProvince", u"province", u"", false}),
+    ::testing::Values(RequiredCase{"Complete", u"firstName", u"Ann", true, 0},
+                      RequiredCase{"UnitedStatesWithoutState", u"state", u"", false, IDC_STATE},
+                      RequiredCase{"FirstNameOfSpaces", u"firstName", u"   ", false, IDC_FIRST_NAME},
+                      RequiredCase{"NoLastName", u"lastName", u"", false, IDC_LAST_NAME},
+                      RequiredCase{"NoAddress1", u"address1", u"", false, IDC_ADDRESS1},
+                      RequiredCase{"NoCity", u"city", u"", false, IDC_CITY},
+                      RequiredCase{"NoPostalCode", u"postalCode", u"\t", false, IDC_POSTAL_CODE},
+                      RequiredCase{"OutsideWithoutProvince", u"province", u"", false, IDC_PROVINCE}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CustomerInfoTest, AfterTheMessageTheFocusGoesToTheFirstBlankFieldInFocusOrder)
+{
+    agent.customer = CompleteCustomer();
+    for (const char16_t* blank : {u"postalCode", u"city", u"lastName"})
+        Set(agent.customer, blank, u"");
+    AcknowledgeMessages();
+    script.steps[IDD_CUSTOMER_INFO] = [](CDialog& page) {
+        page.GetDlgItem(IDC_POSTAL_CODE).SetFocus();
+        Click(page, IDC_NEXT);
+        EXPECT_TRUE(page.GetDlgItem(IDC_LAST_NAME).HasFocus());
+        Click(page, IDCANCEL);
+    };
+    RunCustomerPage();
+    EXPECT_EQ(messages.size(), 1u);
+}
+
+TEST_F(CustomerInfoTest, AStrayWheelOverTheCountryChangesNothing)
+{
+    agent.customer = CompleteCustomer();
+    script.steps[IDD_CUSTOMER_INFO] = [](CDialog& page) {
+        page.GetDlgItem(IDC_CITY).SetFocus();
+        ui::TurnWheel(page.GetDlgItem(IDC_COUNTRY), -3);
+        EXPECT_EQ(Selected(CComboBox(page.GetDlgItem(IDC_COUNTRY))), kUnitedStates);
+        EXPECT_EQ(Selected(CComboBox(page.GetDlgItem(IDC_STATE))), u"TX");
+        EXPECT_TRUE(page.GetDlgItem(IDC_CITY).HasFocus());
+        Click(page, IDCANCEL);
+    };
+    RunCustomerPage();
+    EXPECT_EQ(Stored(u"country"), kUnitedStates);
+    EXPECT_EQ(Stored(u"state"), u"TX");
+}
 
 TEST_F(CustomerInfoTest, OptionalValuesMayAllBeEmpty)
 {
@@ -312,7 +349,8 @@ TEST_F(CustomerInfoTest, FieldsLimitTyping)
 }
 
 // Only the agent can supply a value over its limit: reading the controls refuses
-// it with the framework's message, and the page carries on.
+// it with the framework's message, and the page carries on with everything the
+// user typed, in the fields read after the refused one too.
 TEST_F(CustomerInfoTest, OverlongValueFromTheAgentIsRefusedAndThePageCarriesOn)
 {
     agent.customer = CompleteCustomer();
@@ -323,9 +361,17 @@ TEST_F(CustomerInfoTest, OverlongValueFromTheAgentIsRefusedAndThePageCarriesOn)
         Click(box, IDOK);
     };
     script.steps[IDD_CONTACT_INFO] = [](CDialog& page) { Click(page, IDC_BACK); };
-    script.steps[IDD_CUSTOMER_INFO] = [](CDialog& page) {
+    script.steps[IDD_CUSTOMER_INFO] = [this](CDialog& page) {
+        // The postal code and the middle initial are read after the first name.
+        page.SetDlgItemText(IDC_POSTAL_CODE, u"");
+        ui::TypeText(page.GetDlgItem(IDC_POSTAL_CODE), u"73301");
+        page.SetDlgItemText(IDC_MIDDLE_INITIAL, u"");
+        ui::TypeText(page.GetDlgItem(IDC_MIDDLE_INITIAL), u"Q");
         Click(page, IDC_NEXT);
         EXPECT_TRUE(page.IsWindowVisible());
+        EXPECT_EQ(Stored(u"postalCode"), u"73301");
+        EXPECT_EQ(page.GetDlgItemText(IDC_POSTAL_CODE), u"73301");
+        EXPECT_EQ(page.GetDlgItemText(IDC_MIDDLE_INITIAL), u"Q");
         Click(page, IDCANCEL);
     };
     EXPECT_EQ(RunCustomerPage(), IDCANCEL);
@@ -333,6 +379,8 @@ TEST_F(CustomerInfoTest, OverlongValueFromTheAgentIsRefusedAndThePageCarriesOn)
     EXPECT_EQ(refusals.front(), u"Enter no more than 19 characters.");
     EXPECT_EQ(script.entered[IDD_CONTACT_INFO], 1);
     EXPECT_EQ(Stored(u"city"), u"Austin");
+    EXPECT_EQ(Stored(u"postalCode"), u"73301");
+    EXPECT_EQ(Stored(u"mi"), u"Q");
 }
 
 // An agent that hands back fewer positions than it was given.

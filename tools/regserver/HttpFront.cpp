@@ -42,7 +42,9 @@ std::string ClientAddress(int fd)
     return text;
 }
 
-std::string Serialize(const HttpResponse& response, bool close, bool withBody)
+enum class Persistence { Close, KeepAlive, Default };
+
+std::string Serialize(const HttpResponse& response, Persistence persistence, bool withBody)
 {
     std::string text = "HTTP/1.1 " + std::to_string(response.status) + " " + HttpReason(response.status) + "\r\n";
     if (!response.contentType.empty())
@@ -52,8 +54,8 @@ std::string Serialize(const HttpResponse& response, bool close, bool withBody)
     text += "X-Content-Type-Options: nosniff\r\n";
     for (const auto& [name, value] : response.headers)
         text += name + ": " + value + "\r\n";
-    if (close)
-        text += "Connection: close\r\n";
+    if (persistence != Persistence::Default)
+        text += persistence == Persistence::Close ? "Connection: close\r\n" : "Connection: keep-alive\r\n";
     text += "\r\n";
     if (withBody)
         text += response.body;
@@ -93,6 +95,7 @@ struct CHttpFront::Connection {
     bool peerClosed = false;
     bool continueSent = false;
     bool headRequest = false;
+    bool http10 = false; // an HTTP/1.0 client keeps the connection only when told so
     bool tlsWantsRead = false;
     bool tlsWantsWrite = false;
     std::uint32_t watched = 0;
@@ -379,6 +382,7 @@ bool CHttpFront::Process(Connection& connection)
     connection.since = Clock::now();
     HttpRequest& request = connection.parser.Request();
     connection.headRequest = request.method == "HEAD";
+    connection.http10 = request.minorVersion == 0;
     {
         const std::lock_guard<std::mutex> lock(m_jobsMutex);
         m_jobs.push_back({connection.id, std::move(request)});
@@ -432,6 +436,7 @@ bool CHttpFront::Flush(Connection& connection)
     connection.parser.Reset();
     connection.continueSent = false;
     connection.headRequest = false;
+    connection.http10 = false;
     if (!Process(connection))
         return false;
     if (connection.peerClosed && connection.state == Connection::State::Reading) {
@@ -445,7 +450,10 @@ bool CHttpFront::Flush(Connection& connection)
 bool CHttpFront::Respond(Connection& connection, const HttpResponse& response, bool close)
 {
     close = close || !connection.parser.KeepAlive() || connection.peerClosed || m_shuttingDown;
-    connection.out += Serialize(response, close, !connection.headRequest);
+    const Persistence persistence = close ? Persistence::Close
+                                    : connection.http10 ? Persistence::KeepAlive
+                                                        : Persistence::Default;
+    connection.out += Serialize(response, persistence, !connection.headRequest);
     connection.state = Connection::State::Writing;
     connection.closeAfterWrite = close;
     connection.since = Clock::now();

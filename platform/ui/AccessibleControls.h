@@ -1,0 +1,15 @@
+#pragma once
+
+// Internal to platform/ui: what the desktop's accessibility bus (AT-SPI) sees
+// of the controls whose toolkit defaults fall short.
+//  - A combo box's name is its accessible name (its label); the toolkit names a
+//    closed list after its current entry on Linux.
+//  - A check list's entries are check boxes that say whether they are checked
+//    and whether they are enabled; the toolkit leaves greyed entries "enabled".
+
+namespace ui::detail {
+
+// Installs the toolkit factory for these controls once; later calls do nothing.
+void InstallAccessibleControls();
+
+}  // namespace ui::detail

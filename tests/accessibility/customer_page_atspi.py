@@ -1,0 +1,300 @@
+#!/usr/bin/python3
+"""Reads the Customer Information page through AT-SPI, as a screen reader does.
+
+The real kestrinreg runs on a private X server (Xvfb) with a private D-Bus
+session bus, both in a folder of the test's own; the test announces itself as a
+screen reader on that bus (org.a11y.Status.ScreenReaderEnabled), presses
+"Next >" on the Welcome page through the button's accessible action, then reads
+every field of the Customer page: its name, its description, its role. It ends
+the wizard with "Register Later", again through AT-SPI, and stops its servers.
+On the way it reads what the pages ask of the window manager's frame: only the
+close box (no minimise or maximise) and a fixed size.
+
+Usage: customer_page_atspi.py KESTRINREG AGENT_HIVE
+"""
+
+import os
+import select
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+WAIT_SECONDS = 60
+
+# What a sighted user reads beside or above each field of the Customer page.
+EXPECTED = {
+    "First Name": True, "M.I.": False, "Last Name": True, "Title": False, "Company": False,
+    "Address 1": True, "Address 2": False, "City": True, "Country": True,
+    "State/Province (US & Canada)": True, "Province (Outside US & Canada)": True, "Zip/Postal": True,
+}
+
+REQUIRED_TOOLS = [
+    ("Xvfb", "xvfb"),
+    ("dbus-daemon", "dbus-daemon"),
+    ("dbus-send", "dbus-bin"),
+    ("xwininfo", "x11-utils"),
+    ("xprop", "x11-utils"),
+]
+
+# _MOTIF_WM_HINTS: flags, functions, decorations, input mode, status.
+MWM_FUNC_ALL, MWM_FUNC_MINIMIZE, MWM_FUNC_MAXIMIZE, MWM_FUNC_CLOSE = 0x1, 0x8, 0x10, 0x20
+MWM_DECOR_ALL, MWM_DECOR_MINIMIZE, MWM_DECOR_MAXIMIZE = 0x1, 0x20, 0x40
+AT_SPI_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
+
+
+def fail(message):
+    print("FAIL: " + message, file=sys.stderr)
+    sys.exit(1)
+
+
+def check_packages():
+    for tool, package in REQUIRED_TOOLS:
+        if shutil.which(tool) is None:
+            fail(f"{tool} is missing: install the package {package} (scripts/bootstrap does)")
+    if not os.path.exists(AT_SPI_LAUNCHER):
+        fail("the accessibility bus is missing: install the package at-spi2-core (scripts/bootstrap does)")
+    try:
+        import gi
+        gi.require_version("Atspi", "2.0")
+    except (ImportError, ValueError):
+        fail("the AT-SPI client library is missing: install the packages python3-gi and gir1.2-atspi-2.0 "
+             "(scripts/bootstrap does)")
+
+
+def read_line_from(pipe_fd, what):
+    """The first line a server writes to its pipe, waiting at most WAIT_SECONDS."""
+    deadline = time.monotonic() + WAIT_SECONDS
+    data = b""
+    while b"\n" not in data:
+        left = deadline - time.monotonic()
+        if left <= 0 or not select.select([pipe_fd], [], [], left)[0]:
+            fail(f"{what} did not start within {WAIT_SECONDS} s")
+        chunk = os.read(pipe_fd, 4096)
+        if not chunk:
+            fail(f"{what} ended before it was ready")
+        data += chunk
+    return data.split(b"\n", 1)[0].decode().strip()
+
+
+def start_with_pipe(argv, options, folder, env, name):
+    """Starts a server that writes where it listens to a pipe given by number."""
+    read_fd, write_fd = os.pipe()
+    log = open(os.path.join(folder, name + ".log"), "wb")
+    process = subprocess.Popen(argv + [option.format(write_fd) for option in options], pass_fds=(write_fd,), stdout=log,
+                               stderr=subprocess.STDOUT, env=env, start_new_session=True)
+    os.close(write_fd)
+    answer = read_line_from(read_fd, name)
+    os.close(read_fd)
+    return process, answer
+
+
+def stop(process):
+    """Stops a process the test started, with whatever it started itself."""
+    if process.poll() is None:
+        try:
+            os.killpg(process.pid, signal.SIGTERM)
+        except ProcessLookupError:
+            pass
+        try:
+            process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            os.killpg(process.pid, signal.SIGKILL)
+            process.wait()
+
+
+def wait_for(what, find):
+    deadline = time.monotonic() + WAIT_SECONDS
+    while True:
+        found = find()
+        if found is not None:
+            return found
+        if time.monotonic() > deadline:
+            fail(f"{what} did not appear on the accessibility bus within {WAIT_SECONDS} s")
+        time.sleep(0.1)
+
+
+def children(accessible):
+    try:
+        return [accessible.get_child_at_index(i) for i in range(accessible.get_child_count())]
+    except Exception:  # the window went while it was being read
+        return []
+
+
+def descendants(accessible):
+    for child in children(accessible):
+        if child is None:
+            continue
+        yield child
+        yield from descendants(child)
+
+
+def find_application(Atspi, pid):
+    for app in children(Atspi.get_desktop(0)):
+        try:
+            if app is not None and app.get_process_id() == pid:
+                return app
+        except Exception:
+            pass
+    return None
+
+
+def find_showing_dialog(Atspi, app, title):
+    for window in children(app):
+        try:
+            if window.get_name() == title and window.get_state_set().contains(Atspi.StateType.SHOWING):
+                return window
+        except Exception:
+            pass
+    return None
+
+
+def press(Atspi, window, button_name):
+    for accessible in descendants(window):
+        if accessible.get_role() == Atspi.Role.PUSH_BUTTON and accessible.get_name() == button_name:
+            names = [accessible.get_action_name(i) for i in range(accessible.get_n_actions())]
+            accessible.do_action(names.index("Press") if "Press" in names else 0)
+            return
+    fail(f'no button "{button_name}" in "{window.get_name()}"')
+
+
+def frame_problems(env, title):
+    """What is wrong with the frame the window titled `title` asks for, if anything."""
+    tree = subprocess.run(["xwininfo", "-root", "-tree"], env=env, capture_output=True, text=True,
+                          timeout=WAIT_SECONDS).stdout
+    windows = [line.split()[0] for line in tree.splitlines() if f'"{title}"' in line]
+    if not windows:
+        return [f'no X window is titled "{title}"']
+    properties = subprocess.run(["xprop", "-id", windows[0], "_MOTIF_WM_HINTS", "WM_NORMAL_HINTS"], env=env,
+                                capture_output=True, text=True, timeout=WAIT_SECONDS).stdout
+    problems = []
+    motif = [line for line in properties.splitlines() if line.startswith("_MOTIF_WM_HINTS")]
+    if not motif or "=" not in motif[0]:
+        return [f'"{title}" leaves its frame to the window manager: {properties!r}']
+    flags, functions, decorations = (int(value, 16) for value in motif[0].split("=")[1].split(",")[:3])
+    if not flags & 0x1 or functions & (MWM_FUNC_ALL | MWM_FUNC_MINIMIZE | MWM_FUNC_MAXIMIZE):
+        problems.append(f'"{title}" offers more than closing and moving: functions {functions:#x}')
+    if not functions & MWM_FUNC_CLOSE:
+        problems.append(f'"{title}" has no close box: functions {functions:#x}')
+    if flags & 0x2 and decorations & (MWM_DECOR_ALL | MWM_DECOR_MINIMIZE | MWM_DECOR_MAXIMIZE):
+        problems.append(f'"{title}" asks for minimise or maximise buttons: decorations {decorations:#x}')
+    sizes = {}
+    for line in properties.splitlines():
+        for kind in ("minimum", "maximum"):
+            if f"program specified {kind} size:" in line:
+                sizes[kind] = line.split(":", 1)[1].strip()
+    if len(sizes) != 2 or sizes["minimum"] != sizes["maximum"]:
+        problems.append(f'"{title}" is not of a fixed size: {sizes}')
+    return problems
+
+
+def read_fields(Atspi, window):
+    field_roles = {Atspi.Role.TEXT, Atspi.Role.ENTRY, Atspi.Role.COMBO_BOX}
+    fields = []
+    for accessible in descendants(window):
+        role = accessible.get_role()
+        if role in field_roles and accessible.get_parent().get_role() != Atspi.Role.COMBO_BOX:
+            fields.append((accessible.get_name(), accessible.get_description(), accessible.get_role_name()))
+    return fields
+
+
+def main():
+    if len(sys.argv) != 3:
+        fail(__doc__)
+    kestrinreg, agent_hive = sys.argv[1], sys.argv[2]
+    check_packages()
+
+    folder = tempfile.mkdtemp(prefix="kestrin-atspi-")
+    runtime = os.path.join(folder, "runtime")
+    os.mkdir(runtime, 0o700)
+    os.mkdir(os.path.join(folder, "data"))
+    hive = os.path.join(folder, "test.reg")
+    with open(hive, "w") as out:
+        # A server on loopback that nothing listens on: the connection probe stays local.
+        out.write('REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Kestrin\\Registration]\n"Server"="127.0.0.1:9"\n')
+
+    env = {key: value for key, value in os.environ.items() if key not in ("WAYLAND_DISPLAY", "DISPLAY")}
+    env.update({"XDG_RUNTIME_DIR": runtime, "XDG_DATA_HOME": os.path.join(folder, "data"),
+                "XDG_CONFIG_HOME": os.path.join(folder, "config"), "XDG_CACHE_HOME": os.path.join(folder, "cache"),
+                "KESTRIN_REGISTRY": agent_hive + ":" + hive, "QT_QPA_PLATFORM": "xcb",
+                "NO_AT_BRIDGE": "0", "GTK_MODULES": ""})
+    env.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", None)
+
+    servers = []
+    wizard = None
+    passed = False
+    try:
+        xvfb, display = start_with_pipe(["Xvfb", "-nolisten", "tcp", "-screen", "0", "1280x1024x24"],
+                                        ["-displayfd", "{}"], folder, env, "xvfb")
+        servers.append(xvfb)
+        env["DISPLAY"] = ":" + display
+        bus, address = start_with_pipe(["dbus-daemon", "--session", "--nofork", "--address=unix:dir=" + folder],
+                                       ["--print-address={}"], folder, env, "dbus")
+        servers.append(bus)
+        env["DBUS_SESSION_BUS_ADDRESS"] = address
+        os.environ.update({key: env[key] for key in ("DBUS_SESSION_BUS_ADDRESS", "DISPLAY", "XDG_RUNTIME_DIR")})
+
+        # A screen reader says so on the session bus; the toolkit then serves the accessibility bus.
+        subprocess.run(["dbus-send", "--session", "--print-reply", "--reply-timeout=20000", "--dest=org.a11y.Bus",
+                        "/org/a11y/bus", "org.freedesktop.DBus.Properties.Set", "string:org.a11y.Status",
+                        "string:ScreenReaderEnabled", "variant:boolean:true"],
+                       env=env, check=True, stdout=subprocess.DEVNULL, timeout=WAIT_SECONDS)
+
+        import gi
+        gi.require_version("Atspi", "2.0")
+        from gi.repository import Atspi
+        Atspi.init()
+        Atspi.set_timeout(10000, 20000)
+
+        log = open(os.path.join(folder, "kestrinreg.log"), "wb")
+        wizard = subprocess.Popen([kestrinreg], env=env, stdout=log, stderr=subprocess.STDOUT,
+                                  start_new_session=True)
+        app = wait_for("kestrinreg", lambda: find_application(Atspi, wizard.pid))
+        welcome = wait_for("the Welcome page",
+                           lambda: find_showing_dialog(Atspi, app, "Welcome to the Kestrin Product Registration Wizard!"))
+        press(Atspi, welcome, "Next >")
+        customer = wait_for("the Customer Information page",
+                            lambda: find_showing_dialog(Atspi, app, "Customer Information"))
+
+        problems = frame_problems(env, "Customer Information")
+        if problems:
+            fail("\n".join(problems))
+
+        fields = read_fields(Atspi, customer)
+        heard = {name: description for name, description, _ in fields}
+        report = "\n".join(f"  {role}: name {name!r}, description {description!r}" for name, description, role in fields)
+        problems = []
+        if len(fields) != len(EXPECTED):
+            problems.append(f"{len(fields)} fields instead of {len(EXPECTED)}")
+        for name, required in EXPECTED.items():
+            if name not in heard:
+                problems.append(f'no field is named "{name}"')
+            elif (heard[name] == "Required") != required:
+                problems.append(f'"{name}" has the description {heard[name]!r}')
+        if problems:
+            fail("the Customer page as a screen reader hears it:\n" + report + "\n" + "\n".join(problems))
+        print("the Customer page as a screen reader hears it:\n" + report)
+
+        press(Atspi, customer, "Register Later")
+        try:
+            status = wizard.wait(timeout=WAIT_SECONDS)
+        except subprocess.TimeoutExpired:
+            fail("Register Later did not end the wizard")
+        if status != 0:
+            fail(f"the wizard ended with status {status}; its output is in {folder}/kestrinreg.log")
+        passed = True
+    finally:
+        if wizard is not None:
+            stop(wizard)
+        for server in reversed(servers):
+            stop(server)
+        if passed:
+            shutil.rmtree(folder, ignore_errors=True)
+        else:
+            print("folder kept for a look: " + folder, file=sys.stderr)
+
+
+if __name__ == "__main__":
+    main()
