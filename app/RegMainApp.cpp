@@ -4,6 +4,7 @@
 #include "app/RegistrationSettings.h"
 #include "data/IRavIrezo.h"
 #include "platform/com/Com.h"
+#include "platform/files/PrivatePages.h"
 #include "res/Images.h"
 #include "res/Resource.h"
 #include "res/StringTable.h"
@@ -56,6 +57,8 @@ BOOL CRegMainApp::InitInstance()
             auto commandLine = std::make_unique<CRegCommandLineInfo>(g_pAgent);
             ParseCommandLine(*commandLine, Argc(), Argv());
             if (!commandLine->HasParameters() || commandLine->IsActivate()) {
+                // Pages an earlier run handed to the browser have been read by now.
+                RemoveStalePrivatePages();
                 CWelcomeDlg welcome;
                 m_pMainWnd = &welcome;
                 welcome.DoModal();

@@ -3,6 +3,7 @@
 #include "app/RegistrationSettings.h"
 #include "packet/RegXmlBuilder.h"
 #include "platform/com/Unknown.h"
+#include "platform/process/OpenCommand.h"
 #include "platform/registry/Registry.h"
 #include "platform/registry/RegistryText.h"
 #include "platform/text/Text.h"
@@ -27,19 +28,6 @@ std::u16string Lowered(std::u16string text)
     return text;
 }
 
-// The program of a stored open command: up to a quoted ".exe" with its
-// closing quote, else up to ".exe", else all of it (a command written for
-// Linux, which names no ".exe").
-std::u16string ProgramOf(const std::u16string& command)
-{
-    const std::u16string lowered = Lowered(command);
-    if (const std::size_t at = lowered.find(u".exe\""); at != std::u16string::npos)
-        return command.substr(0, at + 5);
-    if (const std::size_t at = lowered.find(u".exe"); at != std::u16string::npos)
-        return command.substr(0, at + 4);
-    return command;
-}
-
 } // namespace
 
 CBrowserTransmit::~CBrowserTransmit() = default;
@@ -59,7 +47,10 @@ LONG CBrowserTransmit::Send()
 
     std::u16string path;
     std::unique_ptr<CPacketSubmitter> submitter;
-    if (IsInternetExplorerDefault(path))
+    // On Linux the automation object is a component of our own that posts
+    // through whatever browser is the default, so it is used whenever it is
+    // registered; without it the launch is all there is.
+    if (IsInternetExplorerDefault(path) || CIEAutomation::IsObjectRegistered())
         submitter.reset(new (std::nothrow) CIEAutomation(path));
     else
         submitter.reset(new (std::nothrow) CBrowserLauncher(path));
@@ -90,6 +81,6 @@ LONG CBrowserTransmit::GetDefaultBrowserPath(std::u16string& path)
     std::array<std::uint8_t, kCommandBufferBytes> buffer{};
     DWORD size = kCommandBufferBytes;
     if (RegQueryValueExW(key, nullptr, nullptr, nullptr, buffer.data(), &size) == ERROR_SUCCESS)
-        path = ProgramOf(RegistryDataText(buffer.data(), size));
+        path = ProgramOfOpenCommand(RegistryDataText(buffer.data(), size));
     return RegCloseKey(key);
 }

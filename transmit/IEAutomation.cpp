@@ -59,6 +59,12 @@ CIEAutomation::CIEAutomation(const std::u16string& strBrowserPath)
 
 CIEAutomation::~CIEAutomation() = default;
 
+BOOL CIEAutomation::IsObjectRegistered()
+{
+    CLSID clsid;
+    return SUCCEEDED(CLSIDFromProgID(kProgId, &clsid)) ? TRUE : FALSE;
+}
+
 int CIEAutomation::Submit(const char16_t* url, const char* packet)
 {
     if (url == nullptr || packet == nullptr)

@@ -11,6 +11,9 @@ public:
     explicit CIEAutomation(const std::u16string& strBrowserPath);
     ~CIEAutomation() override;
 
+    // TRUE when the automation object's ProgID names a class.
+    static BOOL IsObjectRegistered();
+
     int Submit(const char16_t* url, const char* packet) override;
     // postData receives the bytes of packet, without its NUL, as a
     // one-dimensional byte array with lower bound 0 (VT_ARRAY | VT_UI1).

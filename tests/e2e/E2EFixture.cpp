@@ -39,6 +39,9 @@ void EndToEnd::SetUp()
                 testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(m_folder);
     std::filesystem::create_directories(m_folder / "data");
+    // The pages the wizard hands to the browser stay in the test's folder.
+    std::filesystem::create_directories(m_folder / "runtime");
+    std::filesystem::permissions(m_folder / "runtime", std::filesystem::perms::owner_all);
 }
 
 void EndToEnd::TearDown()
@@ -64,7 +67,7 @@ void EndToEnd::WriteHive(const std::string& server, const std::string& url, cons
 std::vector<std::string> EndToEnd::BaseEnvironment() const
 {
     return {"KESTRIN_REGISTRY=" + std::string(KESTRIN_AGENT_HIVE) + ":" + (m_folder / "test.reg").string(),
-            "XDG_DATA_HOME=" + (m_folder / "data").string()};
+            "XDG_DATA_HOME=" + (m_folder / "data").string(), "XDG_RUNTIME_DIR=" + (m_folder / "runtime").string()};
 }
 
 ChildRun EndToEnd::Kestrinreg(const std::vector<std::string>& switches) const

@@ -77,6 +77,10 @@ void CompleteRegistration(CDialog& page)
         Click(page, IDCANCEL);
         return;
     }
+    // On the steady clock, which is the system's monotonic one: the test compares it with its own.
+    Report("route-clicked-ns", std::to_string(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                                  std::chrono::steady_clock::now().time_since_epoch())
+                                                  .count()));
     Click(page, Environment("KESTRIN_E2E_ROUTE") == "internet" ? IDC_INTERNET : IDC_PRINT);
     if (page.IsEnding())
         return;

@@ -34,18 +34,23 @@ if ! "$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1; t
 fi
 
 agent=$prefix/lib/kestrin/libravirezo.so
+browser=$prefix/lib/kestrin/libkestrinbrowser.so
 for file in bin/kestrinreg bin/kestrin-packet bin/kestrin-regserver lib/kestrin/libravirezo.so \
+            lib/kestrin/libkestrinbrowser.so \
             share/kestrin/registry.reg share/applications/kestrinreg.desktop share/man/man1/kestrinreg.1.gz \
+            share/metainfo/example.kestrin.kestrinreg.metainfo.xml \
             share/man/man1/kestrin-packet.1.gz share/man/man1/kestrin-regserver.1.gz \
             share/icons/hicolor/16x16/apps/kestrinreg.png share/icons/hicolor/32x32/apps/kestrinreg.png \
             share/icons/hicolor/48x48/apps/kestrinreg.png share/icons/hicolor/128x128/apps/kestrinreg.png; do
     [ -f "$prefix/$file" ] || fail "not installed: $file"
 done
 
-# The installed hive names the installed agent, and no other path.
+# The installed hive names the installed agent and browser component, and no other path.
 hive=$prefix/share/kestrin/registry.reg
-grep -qxF "@=\"$agent\"" "$hive" || fail "the installed hive does not name $agent: $(cat "$hive")"
-grep -o '"/[^"]*"' "$hive" | grep -vxF "\"$agent\"" && fail "the installed hive names another path"
+for library in "$agent" "$browser"; do
+    grep -qxF "@=\"$library\"" "$hive" || fail "the installed hive does not name $library: $(cat "$hive")"
+done
+grep -o '"/[^"]*"' "$hive" | grep -vxF -e "\"$agent\"" -e "\"$browser\"" && fail "the installed hive names another path"
 
 # The wizard's walker runs from the prefix, so that the registry layer finds
 # the prefix's hive next to it; it is checked like the installed programs.

@@ -112,10 +112,12 @@ TEST(ComboBox, EditFieldTakesTypingUpToItsLimitAndReportsUserEdits)
             combo.SetWindowText(u"");  // the program's changes are not notified
             ui::TypeText(combo, u"abcdef");
             EXPECT_EQ(combo.GetWindowText(), u"abcd");
+            ui::CommitText(combo, u"\u00E9");  // an input method's text, refused as typing is
+            EXPECT_EQ(combo.GetWindowText(), u"abcd");
         },
         &dialog);
     EXPECT_EQ(dialog.edits, 4);
-    EXPECT_EQ(dialog.full, 2);
+    EXPECT_EQ(dialog.full, 3);
 }
 
 TEST(CheckListBox, SortedEntriesWithDataChecksAndDisabledEntries)

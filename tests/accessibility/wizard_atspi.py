@@ -1,16 +1,19 @@
 #!/usr/bin/python3
-"""Reads the Customer Information page through AT-SPI, as a screen reader does.
+"""Reads the wizard through AT-SPI, as a screen reader does.
 
 The real kestrinreg runs on a private X server (Xvfb) with a private D-Bus
 session bus, both in a folder of the test's own; the test announces itself as a
 screen reader on that bus (org.a11y.Status.ScreenReaderEnabled), presses
 "Next >" on the Welcome page through the button's accessible action, then reads
-every field of the Customer page: its name, its description, its role. It ends
-the wizard with "Register Later", again through AT-SPI, and stops its servers.
+every field of the Customer page: its name, its description, its role. Next
+again, past the Contact page, it reads the Application page's check list, whose
+entries must say whether they are checked and enabled, and ticks one through its
+action. It ends the wizard with "Register Later", again through AT-SPI, and
+stops its servers.
 On the way it reads what the pages ask of the window manager's frame: only the
 close box (no minimise or maximise) and a fixed size.
 
-Usage: customer_page_atspi.py KESTRINREG AGENT_HIVE
+Usage: wizard_atspi.py KESTRINREG AGENT_HIVE
 """
 
 import os
@@ -190,6 +193,19 @@ def frame_problems(env, title):
     return problems
 
 
+def check_list_entries(Atspi, window):
+    """(name, checked, enabled, entry) of each entry of the window's check list."""
+    for accessible in descendants(window):
+        if accessible.get_role() == Atspi.Role.LIST:
+            entries = []
+            for entry in children(accessible):
+                states = entry.get_state_set()
+                entries.append((entry.get_name(), states.contains(Atspi.StateType.CHECKED),
+                                states.contains(Atspi.StateType.ENABLED), entry))
+            return entries
+    fail(f'no check list in "{window.get_name()}"')
+
+
 def read_fields(Atspi, window):
     field_roles = {Atspi.Role.TEXT, Atspi.Role.ENTRY, Atspi.Role.COMBO_BOX}
     fields = []
@@ -248,6 +264,14 @@ def main():
         Atspi.init()
         Atspi.set_timeout(10000, 20000)
 
+        # The installer's switches: a complete customer and two applications, one registered already.
+        subprocess.run([kestrinreg, "/customer", "firstName=Ada", "lastName=Lovelace", "address1=12 Analytical Row",
+                        "city=Springfield", "state=OR", "country=UNITED STATES OF AMERICA", "postalCode=97477",
+                        "phone=555-0100", "/application", "ID=Monitor", "majorRev=5", "minorRev=1", "os=Linux",
+                        "installDate=12/16/2026", "/application", "ID=Configurator", "majorRev=2", "minorRev=4",
+                        "os=Linux", "installDate=12/16/2026", "registered=Yes"],
+                       env=env, check=True, stdout=subprocess.DEVNULL, timeout=WAIT_SECONDS)
+
         log = open(os.path.join(folder, "kestrinreg.log"), "wb")
         wizard = subprocess.Popen([kestrinreg], env=env, stdout=log, stderr=subprocess.STDOUT,
                                   start_new_session=True)
@@ -277,7 +301,28 @@ def main():
             fail("the Customer page as a screen reader hears it:\n" + report + "\n" + "\n".join(problems))
         print("the Customer page as a screen reader hears it:\n" + report)
 
-        press(Atspi, customer, "Register Later")
+        press(Atspi, customer, "Next >")
+        contact = wait_for("the Contact page",
+                           lambda: find_showing_dialog(Atspi, app, "Customer Contact Information:"))
+        press(Atspi, contact, "Next >")
+        applications = wait_for("the Application page",
+                                lambda: find_showing_dialog(Atspi, app, "Application Registration"))
+        entries = check_list_entries(Atspi, applications)
+        heard = sorted((name, checked, enabled) for name, checked, enabled, _ in entries)
+        print("the applications as a screen reader hears them (name, checked, enabled): " + repr(heard))
+        registered = [entry for entry in entries if not entry[2]]
+        open_ones = [entry for entry in entries if entry[2] and not entry[1]]
+        if len(entries) != 2 or len(registered) != 1 or not registered[0][1] or len(open_ones) != 1:
+            fail("one registered application (checked, not enabled) and one to choose were expected: " + repr(heard))
+        entry = open_ones[0][3]
+        names = [entry.get_action_name(i) for i in range(entry.get_n_actions())]
+        if "Toggle" not in names:
+            fail(f"an application to choose offers no Toggle action: {names}")
+        entry.do_action(names.index("Toggle"))
+        wait_for("the ticked application's checked state",
+                 lambda: True if entry.get_state_set().contains(Atspi.StateType.CHECKED) else None)
+
+        press(Atspi, applications, "Register Later")
         try:
             status = wizard.wait(timeout=WAIT_SECONDS)
         except subprocess.TimeoutExpired:

@@ -1,0 +1,136 @@
+#include "browserpost/FormPage.h"
+
+#include <cctype>
+
+namespace {
+
+int HexValue(char ch)
+{
+    if (ch >= '0' && ch <= '9')
+        return ch - '0';
+    if (ch >= 'a' && ch <= 'f')
+        return ch - 'a' + 10;
+    if (ch >= 'A' && ch <= 'F')
+        return ch - 'A' + 10;
+    return -1;
+}
+
+bool DecodeComponent(std::string_view text, std::string& decoded)
+{
+    decoded.clear();
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char ch = text[i];
+        if (ch == '+') {
+            ch = ' ';
+        } else if (ch == '%') {
+            if (i + 2 >= text.size())
+                return false;
+            const int high = HexValue(text[i + 1]);
+            const int low = HexValue(text[i + 2]);
+            if (high < 0 || low < 0)
+                return false;
+            ch = static_cast<char>(high * 16 + low);
+            i += 2;
+        }
+        if (ch < 0x20 || ch > 0x7E)
+            return false;
+        decoded += ch;
+    }
+    return true;
+}
+
+std::string Escaped(std::string_view text)
+{
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (const char ch : text) {
+        switch (ch) {
+        case '&': escaped += "&amp;"; break;
+        case '<': escaped += "&lt;"; break;
+        case '>': escaped += "&gt;"; break;
+        case '"': escaped += "&quot;"; break;
+        case '\'': escaped += "&#39;"; break;
+        default: escaped += ch;
+        }
+    }
+    return escaped;
+}
+
+bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix)
+{
+    if (text.size() < prefix.size())
+        return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i])
+            return false;
+    }
+    return true;
+}
+
+// The host (with its port) that url names, without any user part.
+std::string_view HostOf(std::string_view url)
+{
+    const std::size_t start = url.find("://");
+    if (start == std::string_view::npos)
+        return {};
+    std::string_view authority = url.substr(start + 3);
+    authority = authority.substr(0, authority.find_first_of("/?#"));
+    if (const std::size_t at = authority.rfind('@'); at != std::string_view::npos)
+        authority.remove_prefix(at + 1);
+    return authority;
+}
+
+} // namespace
+
+bool DecodeFormBody(std::string_view body, FormFields& fields)
+{
+    fields.clear();
+    while (!body.empty()) {
+        const std::size_t end = body.find('&');
+        const std::string_view pair = body.substr(0, end);
+        body = end == std::string_view::npos ? std::string_view() : body.substr(end + 1);
+        if (pair.empty())
+            continue;
+        const std::size_t equals = pair.find('=');
+        std::string name;
+        std::string value;
+        if (!DecodeComponent(pair.substr(0, equals), name))
+            return false;
+        if (equals != std::string_view::npos && !DecodeComponent(pair.substr(equals + 1), value))
+            return false;
+        fields.emplace_back(std::move(name), std::move(value));
+    }
+    return true;
+}
+
+bool IsWebUrl(std::string_view url)
+{
+    if (!StartsWithIgnoringCase(url, "http://") && !StartsWithIgnoringCase(url, "https://"))
+        return false;
+    for (const char ch : url) {
+        if (ch <= 0x20 || ch > 0x7E)
+            return false;
+    }
+    return !HostOf(url).empty();
+}
+
+std::string FormPage(std::string_view url, const FormFields& fields)
+{
+    std::string page =
+        "<!DOCTYPE html>\n"
+        "<html lang=\"en\">\n"
+        "<head>\n<meta charset=\"utf-8\">\n<title>Kestrin product registration</title>\n</head>\n"
+        "<body>\n<h1>Kestrin product registration</h1>\n"
+        "<p>Your registration is being sent to <strong>" + Escaped(HostOf(url)) + "</strong> ("
+        + Escaped(url) + ").</p>\n"
+        "<form id=\"registration\" method=\"post\" enctype=\"application/x-www-form-urlencoded\" action=\""
+        + Escaped(url) + "\">\n";
+    for (const auto& [name, value] : fields)
+        page += "<input type=\"hidden\" name=\"" + Escaped(name) + "\" value=\"" + Escaped(value) + "\">\n";
+    page += "<noscript>\n<p>Scripts are off in this browser: press the button to send the registration.</p>\n"
+            "<p><button type=\"submit\">Send registration</button></p>\n</noscript>\n"
+            "</form>\n"
+            "<script>document.getElementById(\"registration\").submit();</script>\n"
+            "</body>\n</html>\n";
+    return page;
+}

@@ -1,0 +1,17 @@
+# Run by CPack after it has built the Debian package. CPack gives a package
+# maintainer scripts that call ldconfig whenever it holds a shared object
+# under /usr/lib; ours are plug-ins that the registry names and the wizard
+# loads by path, so the linker's cache has nothing to learn from them. The
+# package is rebuilt without those scripts.
+foreach(package IN LISTS CPACK_PACKAGE_FILES)
+    if(NOT package MATCHES "\\.deb$")
+        continue()
+    endif()
+    set(tree "${CPACK_TOPLEVEL_DIRECTORY}/without-ldconfig")
+    file(REMOVE_RECURSE "${tree}")
+    execute_process(COMMAND dpkg-deb -R "${package}" "${tree}" COMMAND_ERROR_IS_FATAL ANY)
+    file(REMOVE "${tree}/DEBIAN/postinst" "${tree}/DEBIAN/postrm")
+    execute_process(COMMAND dpkg-deb --root-owner-group -b "${tree}" "${package}"
+                    OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
+    file(REMOVE_RECURSE "${tree}")
+endforeach()

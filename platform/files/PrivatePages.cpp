@@ -1,0 +1,147 @@
+#include "platform/files/PrivatePages.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char kPagePrefix[] = "registration-";
+constexpr char kPageSuffix[] = ".html";
+
+// A relative XDG path is invalid and is ignored, as XDG-aware programs do.
+std::string AbsoluteEnvironment(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value != nullptr && value[0] == '/' ? std::string(value) : std::string();
+}
+
+std::string HomeFolder()
+{
+    if (std::string home = AbsoluteEnvironment("HOME"); !home.empty())
+        return home;
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr
+        && found->pw_dir != nullptr && found->pw_dir[0] == '/')
+        return found->pw_dir;
+    return {};
+}
+
+std::string CacheHome()
+{
+    if (std::string cache = AbsoluteEnvironment("XDG_CACHE_HOME"); !cache.empty())
+        return cache;
+    const std::string home = HomeFolder();
+    return home.empty() ? std::string() : home + "/.cache";
+}
+
+int MakeFolder(const std::string& path)
+{
+    return mkdir(path.c_str(), 0700) == 0 || errno == EEXIST ? 0 : errno;
+}
+
+// The folder must be a real folder of this user's; one that others may enter
+// is closed to them before anything is written into it.
+int EnsurePrivateFolder(const std::string& folder, bool createParent)
+{
+    if (createParent) {
+        if (const int error = MakeFolder(fs::path(folder).parent_path().string()); error != 0)
+            return error;
+    }
+    if (const int error = MakeFolder(folder); error != 0)
+        return error;
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ELOOP || errno == ENOTDIR ? EPERM : errno;
+    struct stat status{};
+    int error = fstat(fd, &status) == 0 ? 0 : errno;
+    if (error == 0 && status.st_uid != getuid())
+        error = EPERM;
+    if (error == 0 && (status.st_mode & 07777) != 0700 && fchmod(fd, 0700) != 0)
+        error = errno;
+    close(fd);
+    return error;
+}
+
+bool IsPageName(const std::string& name)
+{
+    return name.starts_with(kPagePrefix) && name.ends_with(kPageSuffix);
+}
+
+int WriteAll(int fd, std::string_view contents)
+{
+    while (!contents.empty()) {
+        const ssize_t written = write(fd, contents.data(), contents.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return written < 0 ? errno : EIO;
+        contents.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return 0;
+}
+
+} // namespace
+
+std::string PrivatePageFolder()
+{
+    if (const std::string runtime = AbsoluteEnvironment("XDG_RUNTIME_DIR"); !runtime.empty())
+        return runtime + "/kestrin";
+    const std::string cache = CacheHome();
+    return cache.empty() ? std::string() : cache + "/kestrin";
+}
+
+int WritePrivatePage(std::string_view contents, std::string& path)
+{
+    const std::string folder = PrivatePageFolder();
+    if (folder.empty())
+        return ENOENT;
+    // The runtime folder belongs to the session and is not made here; a cache
+    // home may not exist yet on a fresh account.
+    const bool createParent = AbsoluteEnvironment("XDG_RUNTIME_DIR").empty();
+    if (const int error = EnsurePrivateFolder(folder, createParent); error != 0)
+        return error;
+    RemoveStalePrivatePages();
+
+    std::string name = folder + "/" + kPagePrefix + "XXXXXX" + kPageSuffix;
+    const int fd = mkostemps(name.data(), static_cast<int>(sizeof kPageSuffix - 1), O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    int error = WriteAll(fd, contents);
+    if (close(fd) != 0 && error == 0)
+        error = errno;
+    if (error != 0) {
+        unlink(name.c_str());
+        return error;
+    }
+    path = std::move(name);
+    return 0;
+}
+
+void RemoveStalePrivatePages()
+{
+    const std::string folder = PrivatePageFolder();
+    if (folder.empty())
+        return;
+    const auto oldest = fs::file_time_type::clock::now() - kPrivatePageLifetime;
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        std::error_code ignored;
+        if (!IsPageName(it->path().filename().string())
+            || it->symlink_status(ignored).type() != fs::file_type::regular)
+            continue;
+        const auto written = fs::last_write_time(it->path(), ignored);
+        if (!ignored && written < oldest)
+            fs::remove(it->path(), ignored);
+    }
+}
