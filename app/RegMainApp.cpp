@@ -47,8 +47,9 @@ const ProbeContext* CRegMainApp::GetProbeContext()
 
 BOOL CRegMainApp::InitInstance()
 {
-    SetApplicationIcon(LoadIcon(g_icon128));
+    // The probe first: it is the one step that waits on the network.
     StartConnectionProbe();
+    SetApplicationIcon(LoadIcon(g_icon128));
 
     if (SUCCEEDED(CoInitialize(nullptr))) {
         const HRESULT hr = CoCreateInstance(CLSID_RavIrezo, nullptr, CLSCTX_INPROC_SERVER, IID_IRavIrezo,

@@ -14,24 +14,20 @@
 // The open print dialog, as its controls show it.
 class CPrintDialogDriver {
 public:
-    struct Impl;
-    explicit CPrintDialogDriver(Impl& impl);
+    virtual ~CPrintDialogDriver() = default;
 
     // The entries of the destination list: printers, then the PDF file entry.
-    std::vector<std::u16string> Destinations() const;
-    bool ChoosePrinter(std::u16string_view name);
+    virtual std::vector<std::u16string> Destinations() const = 0;
+    virtual bool ChoosePrinter(std::u16string_view name) = 0;
     // Selects the PDF file entry and types the file's path.
-    bool ChooseFile(std::u16string_view path);
-    bool SetCopies(int copies);
+    virtual bool ChooseFile(std::u16string_view path) = 0;
+    virtual bool SetCopies(int copies) = 0;
     // Whether the user can pick pages, a selection or a file.
-    bool OffersPageRanges() const;
-    bool OffersSelection() const;
-    bool OffersPrintToFile() const;
-    void Ok();
-    void Cancel();
-
-private:
-    Impl& m_impl;
+    virtual bool OffersPageRanges() const = 0;
+    virtual bool OffersSelection() const = 0;
+    virtual bool OffersPrintToFile() const = 0;
+    virtual void Ok() = 0;
+    virtual void Cancel() = 0;
 };
 
 // Called from inside the dialog's modal loop as it starts; it must end the

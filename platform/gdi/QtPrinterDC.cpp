@@ -28,10 +28,10 @@ CQtPrinterDC::CQtPrinterDC(PrinterTarget target)
     : m_target(std::move(target))
     , m_pMetricsBuffer(std::make_unique<QBuffer>())
 {
-    const QMargins margins = m_target.pageLayout.marginsPixels(m_target.dpi);
+    const QMargins margins = m_target.pageLayout.marginsPixels(kUnitsPerInch);
     m_origin = QPoint(margins.left(), margins.top());
     m_pMetricsDevice = std::make_unique<QPdfWriter>(m_pMetricsBuffer.get());
-    m_pMetricsDevice->setResolution(m_target.dpi);
+    m_pMetricsDevice->setResolution(kUnitsPerInch);
     m_font = Realise(LOGFONT{});
 }
 
@@ -43,8 +43,8 @@ CQtPrinterDC::~CQtPrinterDC()
 
 int CQtPrinterDC::GetDeviceCaps(int index) const
 {
-    const QRect paper = m_target.pageLayout.fullRectPixels(m_target.dpi);
-    const QRect printable = m_target.pageLayout.paintRectPixels(m_target.dpi);
+    const QRect paper = m_target.pageLayout.fullRectPixels(kUnitsPerInch);
+    const QRect printable = m_target.pageLayout.paintRectPixels(kUnitsPerInch);
     switch (index) {
     case PHYSICALWIDTH:
         return paper.width();
@@ -56,7 +56,7 @@ int CQtPrinterDC::GetDeviceCaps(int index) const
         return printable.height();
     case LOGPIXELSX:
     case LOGPIXELSY:
-        return m_target.dpi;
+        return kUnitsPerInch;
     default:
         return 0;
     }
@@ -83,7 +83,7 @@ bool CQtPrinterDC::DoStartDoc(const std::u16string& docName)
         return false;
     }
     m_pWriter = std::make_unique<QPdfWriter>(m_pOutput.get());
-    m_pWriter->setResolution(m_target.dpi);
+    m_pWriter->setResolution(kUnitsPerInch);
     m_pWriter->setPageLayout(QPageLayout(m_target.pageLayout.pageSize(), m_target.pageLayout.orientation(), QMarginsF()));
     m_pWriter->setTitle(ToQString(docName));
     m_pWriter->setCreator(QStringLiteral("Kestrin"));
@@ -169,7 +169,7 @@ QFont CQtPrinterDC::Realise(const LOGFONT& font) const
     realised.setItalic(font.lfItalic != 0);
     realised.setUnderline(font.lfUnderline != 0);
     if (font.lfHeight == 0) {
-        realised.setPixelSize(std::max(1, static_cast<int>(std::lround(kDefaultPointSize * m_target.dpi / 72.0))));
+        realised.setPixelSize(std::max(1, static_cast<int>(std::lround(kDefaultPointSize * kUnitsPerInch / 72.0))));
         return realised;
     }
     const int asked = std::abs(static_cast<int>(font.lfHeight));

@@ -22,7 +22,6 @@ struct PrinterTarget {
     QString printerName; // empty when printing to a file
     QString outputFile;
     QPageLayout pageLayout; // the paper; its margins are the printer's unprintable edges
-    int dpi = 600;
     bool twoSided = false;
     bool shortEdge = false;
     bool grayScale = false;
@@ -31,10 +30,14 @@ struct PrinterTarget {
 // Each document is drawn into a PDF and handed on only when it ends: a file is
 // replaced atomically, a printer gets the job through the CUPS scheduler. An
 // aborted document leaves nothing behind, so a cancelled job never prints.
-// Device units are dots at the target's resolution; the origin is the top-left
-// corner of the printable area, and the physical size is the whole paper.
+// Device units are a fixed 600 per inch, whatever the printer's own resolution
+// (the PDF handed on is drawn in vectors), so that the form's heights, given in
+// device units, print at the same size on every printer. The origin is the
+// top-left corner of the printable area; the physical size is the whole paper.
 class CQtPrinterDC : public CDeviceContext {
 public:
+    static constexpr int kUnitsPerInch = 600;
+
     explicit CQtPrinterDC(PrinterTarget target);
     ~CQtPrinterDC() override;
 

@@ -1,55 +1,10 @@
 #include "platform/gdi/Spooler.h"
 
-#include <cups/cups.h>
-
-#include <chrono>
-#include <condition_variable>
-#include <memory>
-#include <mutex>
-#include <string>
-#include <sys/socket.h>
-#include <thread>
-
-namespace {
-
-constexpr int kConnectTimeoutMs = 1500;
-constexpr auto kAnswerDeadline = std::chrono::milliseconds(2000);
-
-struct Answer {
-    std::mutex mutex;
-    std::condition_variable done;
-    bool known = false;
-    bool available = false;
-};
-
-bool SchedulerAnswers(const std::string& server, int port, http_encryption_t encryption)
-{
-    http_t* connection = httpConnect2(server.c_str(), port, nullptr, AF_UNSPEC, encryption, 1, kConnectTimeoutMs, nullptr);
-    if (connection == nullptr)
-        return false;
-    httpClose(connection);
-    return true;
-}
-
-} // namespace
+#include "platform/gdi/PrintBackend.h"
+#include "platform/gdi/PrintModule.h"
 
 bool IsPrintSpoolerAvailable()
 {
-    // Name resolution has no time-out of its own, so the question is asked on
-    // a worker that may outlive the answer; it keeps its own share of the state.
-    cupsSetServer(nullptr); // read CUPS_SERVER and the client configuration afresh
-    const std::string server = cupsServer();
-    const int port = ippPort();
-    const http_encryption_t encryption = cupsEncryption();
-    auto answer = std::make_shared<Answer>();
-    std::thread([answer, server, port, encryption] {
-        const bool available = SchedulerAnswers(server, port, encryption);
-        std::lock_guard lock(answer->mutex);
-        answer->available = available;
-        answer->known = true;
-        answer->done.notify_all();
-    }).detach();
-    std::unique_lock lock(answer->mutex);
-    answer->done.wait_for(lock, kAnswerDeadline, [&] { return answer->known; });
-    return answer->known && answer->available;
+    CPrintBackend* backend = LoadPrintBackend();
+    return backend != nullptr && backend->IsSpoolerAvailable();
 }

@@ -72,7 +72,7 @@ bool CCupsScheduler::WaitUntilRunning() const
         std::chrono::seconds(60));
 }
 
-bool CCupsScheduler::Start(const std::string& queue, std::string& error)
+bool CCupsScheduler::Start(const std::string& queue, std::string& error, const std::filesystem::path& ppd)
 {
     for (const char* program : {kCupsd, kLpadmin, kLpstat, kPdfPrinterPpd}) {
         if (!std::filesystem::exists(program)) {
@@ -99,13 +99,18 @@ bool CCupsScheduler::Start(const std::string& queue, std::string& error)
         return false;
     }
     const ChildRun added = RunProgram({kLpadmin, "-h", Server(), "-p", queue, "-E", "-v",
-                                       "file://" + OutputFile().string(), "-P", kPdfPrinterPpd},
+                                       "file://" + OutputFile().string(), "-P", (ppd.empty() ? GenericPpd() : ppd).string()},
                                       true);
     if (added.status != 0) {
         error = "lpadmin could not add the queue: " + added.output;
         return false;
     }
     return true;
+}
+
+std::filesystem::path CCupsScheduler::GenericPpd()
+{
+    return kPdfPrinterPpd;
 }
 
 std::string CCupsScheduler::ErrorLog() const

@@ -16,8 +16,12 @@ public:
     CCupsScheduler(const CCupsScheduler&) = delete;
     CCupsScheduler& operator=(const CCupsScheduler&) = delete;
 
-    // Starts the scheduler and adds the queue; false with `error` saying why.
-    bool Start(const std::string& queue, std::string& error);
+    // Starts the scheduler and adds the queue, described by `ppd` when given
+    // (else the generic PDF printer's); false with `error` saying why.
+    bool Start(const std::string& queue, std::string& error, const std::filesystem::path& ppd = {});
+
+    // The generic PDF printer's description, which the queue has by default.
+    static std::filesystem::path GenericPpd();
 
     // For CUPS_SERVER.
     std::string Server() const { return "127.0.0.1:" + std::to_string(m_port); }

@@ -15,7 +15,6 @@ PrinterTarget FileTarget(const QString& path)
 {
     PrinterTarget target;
     target.outputFile = path;
-    target.dpi = 600;
     target.pageLayout = QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF());
     return target;
 }

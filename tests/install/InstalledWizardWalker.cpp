@@ -3,9 +3,11 @@
 // next to this executable. A modal hook reports on stdout what the wizard
 // shows and which agent library the process mapped, then walks on: Next on
 // the first Welcome page, the next dialog closed, Register Later on the second.
+// At the end it loads the print module and reports where it came from.
 
 #include "app/RegMainApp.h"
 #include "data/IRavIrezo.h"
+#include "platform/gdi/PrintModule.h"
 #include "res/Resource.h"
 
 #include <cstdio>
@@ -18,18 +20,18 @@ namespace {
 
 int g_welcomeVisits = 0;
 
-// The libraries this process has mapped whose file name is the agent's.
-void ReportMappedAgents()
+// The libraries this process has mapped whose file name is `name`, reported as `what`-mapped.
+void ReportMapped(const char* what, const std::string& name)
 {
     std::ifstream maps("/proc/self/maps");
-    std::set<std::string> agents;
+    std::set<std::string> libraries;
     for (std::string line; std::getline(maps, line);) {
         const std::size_t path = line.find('/');
-        if (path != std::string::npos && line.ends_with("/libravirezo.so"))
-            agents.insert(line.substr(path));
+        if (path != std::string::npos && line.ends_with("/" + name))
+            libraries.insert(line.substr(path));
     }
-    for (const std::string& agent : agents)
-        std::printf("agent-mapped=%s\n", agent.c_str());
+    for (const std::string& library : libraries)
+        std::printf("%s-mapped=%s\n", what, library.c_str());
 }
 
 void ReportStoredItems()
@@ -48,7 +50,7 @@ void Walk(CDialog& dialog, unsigned id)
 {
     std::printf("dialog=%u\n", id);
     if (id == IDD_WELCOME && ++g_welcomeVisits == 1) {
-        ReportMappedAgents();
+        ReportMapped("agent", "libravirezo.so");
         ReportStoredItems();
         std::fflush(stdout);
         CButton(dialog.GetDlgItem(IDC_NEXT)).Click();
@@ -68,5 +70,9 @@ int main(int argc, char** argv)
     ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
     CRegMainApp app;
     SetModalTestHook(Walk);
-    return app.Run(argc, argv);
+    const int status = app.Run(argc, argv);
+    // The completion page's question, which loads the print module beside the program.
+    std::printf("print-module-loaded=%d\n", LoadPrintBackend() != nullptr ? 1 : 0);
+    ReportMapped("print-module", "libkestrinqtprint.so");
+    return status;
 }

@@ -34,9 +34,10 @@ if ! "$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1; t
 fi
 
 agent=$prefix/lib/kestrin/libravirezo.so
+print_module=$prefix/lib/kestrin/libkestrinqtprint.so
 browser=$prefix/lib/kestrin/libkestrinbrowser.so
 for file in bin/kestrinreg bin/kestrin-packet bin/kestrin-regserver lib/kestrin/libravirezo.so \
-            lib/kestrin/libkestrinbrowser.so \
+            lib/kestrin/libkestrinqtprint.so lib/kestrin/libkestrinbrowser.so \
             share/kestrin/registry.reg share/applications/kestrinreg.desktop share/man/man1/kestrinreg.1.gz \
             share/metainfo/example.kestrin.kestrinreg.metainfo.xml \
             share/man/man1/kestrin-packet.1.gz share/man/man1/kestrin-regserver.1.gz \
@@ -119,6 +120,10 @@ case ${steps[3]:-} in
     dialog=[0-9]*) ;;
     *) fail "Next on the Welcome page opened nothing: $walk" ;;
 esac
+# Then the print module the completion page would load: the prefix's own.
+grep -qxF "print-module-loaded=1" <<<"$walk" || fail "the installed wizard could not load its print module: $walk"
+mapped=$(grep '^print-module-mapped=' <<<"$walk")
+[ "$mapped" = "print-module-mapped=$print_module" ] || fail "the wizard mapped another print module, or none: $mapped"
 [ -s "$work/walk.err" ] && cat "$work/walk.err" >&2
 
 [ "$failures" -eq 0 ] && echo "install test: all checks passed"

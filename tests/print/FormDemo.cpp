@@ -1,6 +1,7 @@
-// Prints the form of a typical registration to a PDF file, through the same
-// print dialog and job as the wizard, so that the result can be looked at.
-// Usage: print_form_demo OUTPUT.pdf [COPIES]
+// Prints the form of a typical registration to a PDF file, or to a printer,
+// through the same print dialog and job as the wizard, so that the result can
+// be looked at.
+// Usage: print_form_demo OUTPUT.pdf [COPIES] | print_form_demo --printer NAME
 #include "platform/gdi/PrintDialogTesting.h"
 #include "platform/ui/Application.h"
 #include "print/RegReport.h"
@@ -42,19 +43,23 @@ void FillDemoData(CRecordingAgent& agent)
 
 int main(int argc, char** argv)
 {
-    if (argc < 2) {
-        std::fputs("usage: print_form_demo OUTPUT.pdf [COPIES]\n", stderr);
+    const bool toPrinter = argc == 3 && std::string(argv[1]) == "--printer";
+    if (argc < 2 || (!toPrinter && std::string(argv[1]).starts_with("--"))) {
+        std::fputs("usage: print_form_demo OUTPUT.pdf [COPIES] | print_form_demo --printer NAME\n", stderr);
         return 2;
     }
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    const std::u16string file = FromUtf8(argv[1]);
-    const int copies = argc > 2 ? std::atoi(argv[2]) : 1;
+    // Not the program: its print module is the one in the build tree.
+    setenv("KESTRIN_PRINT_MODULE", KESTRIN_PRINT_MODULE_FILE, 0);
+    const std::u16string destination = FromUtf8(argv[toPrinter ? 2 : 1]);
+    const int copies = !toPrinter && argc > 2 ? std::atoi(argv[2]) : 1;
     ui::Application app(argc, argv);
     CRecordingAgent agent;
     FillDemoData(agent);
     g_pAgent = &agent;
     SetPrintDialogTestHook([&](CPrintDialogDriver& dialog) {
-        if (dialog.ChooseFile(file) && dialog.SetCopies(copies))
+        const bool chosen = toPrinter ? dialog.ChoosePrinter(destination) : dialog.ChooseFile(destination);
+        if (chosen && dialog.SetCopies(copies))
             dialog.Ok();
         else
             dialog.Cancel();

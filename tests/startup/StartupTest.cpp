@@ -5,10 +5,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -101,6 +103,37 @@ TEST_F(Startup, RegisterLaterEndsAtOnceWhileTheProbeHangs)
     std::printf("Register Later to process exit with the probe hanging: %.1f ms\n", milliseconds);
     EXPECT_EQ(run.status, 0);
     EXPECT_LT(milliseconds, 1000.0) << "shutdown must not wait for the probe";
+}
+
+// The shared libraries an ELF file names itself (its NEEDED entries), as readelf shows them.
+std::vector<std::string> NeededLibraries(const std::string& file)
+{
+    const ChildRun run = RunChild({"/usr/bin/readelf", "-d", file});
+    std::vector<std::string> needed;
+    std::istringstream lines(run.output);
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t open = line.find("(NEEDED)") != std::string::npos ? line.find('[') : std::string::npos;
+        if (open != std::string::npos)
+            needed.push_back(line.substr(open + 1, line.find(']', open) - open - 1));
+    }
+    return needed;
+}
+
+bool NamesPrintSupport(const std::vector<std::string>& libraries)
+{
+    return std::any_of(libraries.begin(), libraries.end(), [](const std::string& library) {
+        return library.find("PrintSupport") != std::string::npos || library.starts_with("libcups");
+    });
+}
+
+// Qt's print support and libcups bring a score of libraries that only printing
+// uses: the program leaves them to its print module.
+TEST(StartupLibraries, TheProgramLinksNoPrintSupportItsPrintModuleDoes)
+{
+    const std::vector<std::string> program = NeededLibraries(KESTRIN_KESTRINREG);
+    ASSERT_FALSE(program.empty()) << "readelf (package binutils) read nothing from " << KESTRIN_KESTRINREG;
+    EXPECT_FALSE(NamesPrintSupport(program)) << testing::PrintToString(program);
+    EXPECT_TRUE(NamesPrintSupport(NeededLibraries(KESTRIN_PRINT_MODULE_FILE)));
 }
 
 }  // namespace
