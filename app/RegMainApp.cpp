@@ -1,7 +1,7 @@
 #include "app/RegMainApp.h"
 
 #include "app/RegCommandLineInfo.h"
-#include "app/RegistrationSettings.h"
+#include "transmit/RegistrationSettings.h"
 #include "data/IRavIrezo.h"
 #include "platform/com/Com.h"
 #include "platform/files/PrivatePages.h"
@@ -26,7 +26,7 @@ void StartConnectionProbe()
     std::u16string server;
     ReadRegistrationSetting(server, u"Server", IDS_DEFAULT_SERVER);
     g_pProbeContext->strServer = server;
-    g_pProbeContext->pThread.store(BeginDetachedThread(ConnectionProbeProc, g_pProbeContext));
+    g_pProbeContext->nThreadMarker.store(BeginDetachedThread(ConnectionProbeProc, g_pProbeContext));
 }
 
 void ShowAgentError()
@@ -79,7 +79,7 @@ BOOL CRegMainApp::InitInstance()
     }
 
     // The probe is neither waited for nor touched: only its marker is cleared.
-    if (g_pProbeContext->pThread.load() != 0)
-        g_pProbeContext->pThread.store(0);
+    if (g_pProbeContext->nThreadMarker.load() != 0)
+        g_pProbeContext->nThreadMarker.store(0);
     return FALSE;
 }

@@ -1,45 +1,20 @@
 #include "packet/RegXmlBuilder.h"
 
 #include "data/IRavIrezo.h"
+#include "data/PropertyBatch.h"
 #include "data/PropertyNames.h"
 #include "data/RegPropertyList.h"
 #include "packet/PacketEncoder.h"
 #include "packet/XmlText.h"
 
-#include <initializer_list>
 #include <new>
+#include <span>
 
 namespace {
 
 constexpr char16_t kDeclaration[] = u"<?xml version=\"1.0\"?>";
 constexpr char16_t kRootStart[] = u"<registration type=\"agent\" version=\"1.0\">";
 constexpr char16_t kRootEnd[] = u"</registration>";
-
-// A property list seeded with empty values that deletes its records, the
-// agent's additions included, when it goes.
-class CSeededPropertyList {
-public:
-    explicit CSeededPropertyList(std::initializer_list<const char16_t*> names)
-    {
-        try {
-            for (const char16_t* name : names)
-                m_list.Insert(new CRegProperty(name, u""));
-        } catch (...) {
-            m_list.ClearAndDestroy();
-            throw;
-        }
-    }
-    ~CSeededPropertyList() { m_list.ClearAndDestroy(); }
-
-    CRegPropertyList* operator->() { return &m_list; }
-    CRegPropertyList* get() { return &m_list; }
-
-    CSeededPropertyList(const CSeededPropertyList&) = delete;
-    CSeededPropertyList& operator=(const CSeededPropertyList&) = delete;
-
-private:
-    CRegPropertyList m_list;
-};
 
 // A value is handed on as a NUL-terminated text: a NUL inside it would cut it
 // short, so it becomes U+FFFD like the other characters XML forbids.
@@ -66,37 +41,36 @@ struct ItemKind {
     const char16_t* listEnd;
     const char16_t* itemStart;
     const char16_t* itemEnd;
+    std::span<const char16_t* const> properties;
     LONG (IRavIrezo::*count)();
     LONG (IRavIrezo::*read)(CRegPropertyList*, LONG);
 };
 
-constexpr ItemKind kApplications = {u"<applicationList>", u"</applicationList>", u"<application>",
-                                    u"</application>", &IRavIrezo::GetApplicationCount,
-                                    &IRavIrezo::GetApplication};
+constexpr ItemKind kApplications = {u"<applicationList>", u"</applicationList>", u"<application>", u"</application>",
+                                    kApplicationOrder, &IRavIrezo::GetApplicationCount, &IRavIrezo::GetApplication};
 constexpr ItemKind kDevices = {u"<deviceList>", u"</deviceList>", u"<device>", u"</device>",
-                               &IRavIrezo::GetDeviceCount, &IRavIrezo::GetDevice};
+                               kDeviceOrder, &IRavIrezo::GetDeviceCount, &IRavIrezo::GetDevice};
 
-// Appends every pending item of one kind; `list` is reused for each item.
-void AppendPendingItems(CRegXmlBuilder& builder, const ItemKind& kind, CRegPropertyList* list, std::u16string& out)
+// Appends every pending item of one kind.
+void AppendPendingItems(CRegXmlBuilder& builder, const ItemKind& kind, std::u16string& out)
 {
-    const LONG count = (g_pAgent->*kind.count)();
-    for (LONG i = 0; i < count; ++i) {
-        list->ClearValues();
-        (g_pAgent->*kind.read)(list, i);
-        const CRegProperty* registered = list->Find(kPropRegistered);
-        const CRegProperty* id = list->Find(kPropId);
+    CPropertyBatch batch(kind.properties);
+    batch.ForEachItem(kind.count, kind.read, [&builder, &kind, &out](CPropertyBatch& item, LONG) {
+        const CRegPropertyList& list = item.Properties();
+        const CRegProperty* registered = list.Find(kPropRegistered);
+        const CRegProperty* id = list.Find(kPropId);
         if (registered == nullptr || registered->GetValue() != kValuePending || id == nullptr
             || id->GetValue().empty())
-            continue;
+            return;
         std::u16string scratch;
         builder.AppendStartTag(kind.itemStart, kPropId, NulFree(id->GetValue(), scratch), out);
-        for (UINT j = 0; j < list->Entries(); ++j) {
-            const CRegProperty* property = list->At(j);
+        for (UINT j = 0; j < list.Entries(); ++j) {
+            const CRegProperty* property = list.At(j);
             if (property != registered && property != id && !property->GetValue().empty())
                 AppendProperty(builder, *property, out);
         }
         out += kind.itemEnd;
-    }
+    });
 }
 
 } // namespace
@@ -129,12 +103,12 @@ void CRegXmlBuilder::BuildCustomer(std::u16string& out)
 {
     out += u"<customer>";
     if (g_pAgent != nullptr) {
-        CSeededPropertyList list({kPropFirstName, kPropMiddleInitial, kPropLastName, kPropTitle, kPropCompany,
-                                  kPropAddress1, kPropAddress2, kPropCity, kPropState, kPropProvince, kPropCountry,
-                                  kPropPostalCode, kPropPhone, kPropFax, kPropEMail, kPropComment, kPropMailList});
-        g_pAgent->GetCustomer(list.get());
-        for (UINT i = 0; i < list->Entries(); ++i) {
-            const CRegProperty* property = list->At(i);
+        CPropertyBatch customer(kCustomerPageOrder);
+        customer.Add(kContactPageOrder);
+        g_pAgent->GetCustomer(customer.List());
+        const CRegPropertyList& list = customer.Properties();
+        for (UINT i = 0; i < list.Entries(); ++i) {
+            const CRegProperty* property = list.At(i);
             if (!property->GetValue().empty())
                 AppendProperty(*this, *property, out);
         }
@@ -145,20 +119,14 @@ void CRegXmlBuilder::BuildCustomer(std::u16string& out)
 void CRegXmlBuilder::BuildApplicationList(std::u16string& out)
 {
     out += kApplications.listStart;
-    if (g_pAgent != nullptr) {
-        CSeededPropertyList list({kPropId, kPropMajorRev, kPropMinorRev, kPropOs, kPropInstallDate, kPropRegistered});
-        AppendPendingItems(*this, kApplications, list.get(), out);
-    }
+    AppendPendingItems(*this, kApplications, out);
     out += kApplications.listEnd;
 }
 
 void CRegXmlBuilder::BuildDeviceList(std::u16string& out)
 {
     out += kDevices.listStart;
-    if (g_pAgent != nullptr) {
-        CSeededPropertyList list({kPropId, kPropMake, kPropModel, kPropPurchaseDate, kPropRegistered});
-        AppendPendingItems(*this, kDevices, list.get(), out);
-    }
+    AppendPendingItems(*this, kDevices, out);
     out += kDevices.listEnd;
 }
 

@@ -2,15 +2,15 @@
 
 #include "platform/ui/Application.h"
 
-int* g_pPrintAbortFlag = nullptr;
-CDialog* g_pPrintCancelWindow = nullptr;
+PrintJobState* g_pPrintJob = nullptr;
 
 BOOL PrintAbortProc(CDeviceContext*, int)
 {
-    if (g_pPrintAbortFlag == nullptr)
+    if (g_pPrintJob == nullptr || g_pPrintJob->pAbortFlag == nullptr)
         return TRUE;
+    const int& abortFlag = *g_pPrintJob->pAbortFlag;
     // The toolkit routes the cancel window's keys and clicks to it, as to every other window.
-    if (*g_pPrintAbortFlag == 0)
+    if (abortFlag == 0)
         ui::Application::PumpPendingEvents();
-    return *g_pPrintAbortFlag != 0 ? FALSE : TRUE;
+    return abortFlag != 0 ? FALSE : TRUE;
 }

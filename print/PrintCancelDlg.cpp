@@ -6,20 +6,17 @@
 #include "platform/ui/WindowFrame.h"
 #include "res/templates/Dialog140.h"
 
-namespace {
-
-// What the cancel window acts on, set when it is created.
-int* g_pCancelAbortFlag = nullptr;
-CDC* g_pCancelDC = nullptr;
-
-} // namespace
-
+// Acts on the job's abort flag and printer, which outlive it.
 class CPrintCancelDlg::CCancelWindow : public CDialog {
 public:
-    CCancelWindow()
+    CCancelWindow(int* pAbortFlag, CDC* pDC)
         : CDialog(g_dialog140)
+        , m_pAbortFlag(pAbortFlag)
+        , m_pDC(pDC)
     {
     }
+
+    bool Cancelled() const { return m_pAbortFlag != nullptr && *m_pAbortFlag != 0; }
 
 protected:
     BOOL OnInitDialog() override
@@ -34,10 +31,10 @@ protected:
     // The Cancel button and Escape.
     void OnCancel() override
     {
-        if (g_pCancelAbortFlag != nullptr)
-            *g_pCancelAbortFlag = 1;
-        if (g_pCancelDC != nullptr && g_pCancelDC->GetSafeHdc() != nullptr)
-            g_pCancelDC->AbortDoc();
+        if (m_pAbortFlag != nullptr)
+            *m_pAbortFlag = 1;
+        if (m_pDC != nullptr && m_pDC->GetSafeHdc() != nullptr)
+            m_pDC->AbortDoc();
         DestroyWindow();
     }
 
@@ -50,6 +47,10 @@ protected:
         if ((nId & 0xFFF0) != SC_CLOSE)
             CDialog::OnSysCommand(nId);
     }
+
+private:
+    int* m_pAbortFlag;
+    CDC* m_pDC;
 };
 
 CPrintCancelDlg::CPrintCancelDlg() = default;
@@ -57,7 +58,7 @@ CPrintCancelDlg::CPrintCancelDlg() = default;
 CPrintCancelDlg::~CPrintCancelDlg()
 {
     // After a cancel the window has already closed itself.
-    if (m_pWindow != nullptr && (g_pCancelAbortFlag == nullptr || *g_pCancelAbortFlag == 0))
+    if (m_pWindow != nullptr && !m_pWindow->Cancelled())
         m_pWindow->DestroyWindow();
     m_hWnd = nullptr;
     m_pWindow.reset();
@@ -65,9 +66,7 @@ CPrintCancelDlg::~CPrintCancelDlg()
 
 CDialog* CPrintCancelDlg::Create(int* pAbortFlag, CDC* pDC)
 {
-    g_pCancelAbortFlag = pAbortFlag;
-    g_pCancelDC = pDC;
-    m_pWindow = std::make_unique<CCancelWindow>();
+    m_pWindow = std::make_unique<CCancelWindow>(pAbortFlag, pDC);
     CWinApp* app = AfxGetApp();
     if (!m_pWindow->Create(app != nullptr ? app->m_pMainWnd : nullptr)) {
         m_pWindow.reset();

@@ -3,7 +3,7 @@
 #include "print/PrintAbort.h"
 #include "res/Resource.h"
 #include "res/StringTable.h"
-#include "wizard/StringTokenizer.h"
+#include "print/StringTokenizer.h"
 
 #include <climits>
 #include <cstdint>
@@ -29,13 +29,12 @@ void CRegPrinter::PrepareDC(CDC* dc, CDeviceContext*)
 
 CFont* CRegPrinter::CreateLineFont(const CReportLine* item)
 {
-    // One font at a time for the whole process; Print deletes it after its item.
-    static CFont lineFont;
+    // One font at a time; Print deletes it after its item.
     if (item == nullptr || !item->HasOwnFont())
         return nullptr;
-    const BOOL created = lineFont.CreateFont(item->height, item->bold != 0 ? FW_BOLD : FW_NORMAL,
+    const BOOL created = m_lineFont.CreateFont(item->height, item->bold != 0 ? FW_BOLD : FW_NORMAL,
         static_cast<unsigned char>(item->italic & 0xFF), static_cast<unsigned char>(item->underline & 0xFF));
-    return created ? &lineFont : nullptr;
+    return created ? &m_lineFont : nullptr;
 }
 
 CDC* CRegPrinter::GetPrinterDC()
@@ -45,8 +44,10 @@ CDC* CRegPrinter::GetPrinterDC()
 
 void CRegPrinter::SetAbortState(int* pAbortFlag, CDialog* pCancelWindow)
 {
-    g_pPrintAbortFlag = pAbortFlag;
-    g_pPrintCancelWindow = pCancelWindow;
+    if (g_pPrintJob == nullptr)
+        return;
+    g_pPrintJob->pAbortFlag = pAbortFlag;
+    g_pPrintJob->pCancelWindow = pCancelWindow;
 }
 
 void CRegPrinter::Print(const CReportLineList& list, CDeviceContext* hdc)

@@ -27,7 +27,7 @@ public:
     // Prints one copy of the list as one document on `hdc`.
     virtual void Print(const CReportLineList& list, CDeviceContext* hdc);
     virtual CDC* GetPrinterDC();
-    // Hands the job's abort flag and cancel window to the abort procedure.
+    // Hands the running job's abort flag and cancel window to the abort procedure.
     virtual void SetAbortState(int* pAbortFlag, CDialog* pCancelWindow);
 
     // True once a document could not be started or handed on to its printer or file.
@@ -40,5 +40,6 @@ private:
     void PrintLine(const char16_t* line, LONG columns, LONG height, PageState& page);
 
     std::unique_ptr<CDC> m_pDC;
+    CFont m_lineFont;
     bool m_bFailed = false;
 };

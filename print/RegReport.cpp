@@ -1,16 +1,18 @@
 #include "print/RegReport.h"
 
 #include "data/IRavIrezo.h"
+#include "data/PropertyBatch.h"
 #include "data/PropertyNames.h"
 #include "data/RegPropertyList.h"
 #include "platform/gdi/PrintDialog.h"
 #include "platform/gdi/Spooler.h"
+#include "print/PrintAbort.h"
 #include "print/PrintCancelDlg.h"
 #include "print/RegPrinter.h"
 #include "res/Resource.h"
 #include "res/StringTable.h"
 
-#include <initializer_list>
+#include <functional>
 
 namespace {
 
@@ -18,49 +20,18 @@ constexpr LONG kTitleHeight = 160;
 constexpr LONG kSectionHeight = 120;
 constexpr LONG kTextColumns = 6;
 constexpr LONG kItemColumns = 8;
-constexpr LONG kJobCancelled = 3;
-constexpr LONG kJobFailed = -1;
 
-bool g_bPrinting = false;
+// The order of the device columns on the form.
+constexpr const char16_t* kFormDeviceOrder[] = {kPropMake, kPropModel, kPropId, kPropPurchaseDate, kPropRegistered};
 
-// Marks the one print job that may run at a time.
-class CPrintingScope {
-public:
-    CPrintingScope() { g_bPrinting = true; }
-    ~CPrintingScope() { g_bPrinting = false; }
-    CPrintingScope(const CPrintingScope&) = delete;
-    CPrintingScope& operator=(const CPrintingScope&) = delete;
-};
-
-// A list of empty-valued properties that the agent fills; deletes its records.
-class CQueryList : public CRegPropertyList {
-public:
-    CQueryList(std::initializer_list<const char16_t*> names)
-    {
-        for (const char16_t* name : names)
-            Insert(new CRegProperty(name, u""));
-    }
-    ~CQueryList() override { ClearAndDestroy(); }
-
-    // Empty when the agent took the record out of the list.
-    std::u16string Value(const char16_t* name) const
-    {
-        const CRegProperty* property = Find(name);
-        return property != nullptr ? property->GetValue() : std::u16string();
-    }
-};
-
-// Hands each record of the agent's that is waiting for registration to `row`;
-// a count of 0 or less gives none.
-template <class Row>
-void ForEachPending(CQueryList& list, LONG count, LONG (IRavIrezo::*get)(CRegPropertyList*, LONG), Row row)
+// Hands each record of the agent's that is waiting for registration to `row`.
+void ForEachPending(CPropertyBatch& batch, LONG (IRavIrezo::*count)(), LONG (IRavIrezo::*get)(CRegPropertyList*, LONG),
+                    const std::function<void(const CPropertyBatch&)>& row)
 {
-    for (LONG i = 0; i < count; ++i) {
-        list.ClearValues();
-        (g_pAgent->*get)(&list, i);
-        if (list.Value(kPropRegistered) == kValuePending)
-            row(list);
-    }
+    batch.ForEachItem(count, get, [&row](CPropertyBatch& item, LONG) {
+        if (item.Value(kPropRegistered) == kValuePending)
+            row(item);
+    });
 }
 
 } // namespace
@@ -76,7 +47,7 @@ LONG CRegReport::Send()
 {
     // The line list is in use while a job prints it.
     if (IsPrinting())
-        return IDCANCEL;
+        return kPrintDialogCancelled;
     DeleteLines();
     AddHeader();
     AppendSpacer();
@@ -95,35 +66,30 @@ LONG CRegReport::IsAvailable()
 
 bool CRegReport::IsPrinting()
 {
-    return g_bPrinting;
+    return g_pPrintJob != nullptr;
 }
 
 LONG CRegReport::PrintReport()
 {
     if (m_lineList.entries() == 0)
-        return IDOK;
+        return kPrinted;
     CPrintDialog dialog(PD_RETURNDC | PD_NOPAGENUMS | PD_NOSELECTION);
     const int result = dialog.DoModal();
     if (result != IDOK)
         return result;
     const std::unique_ptr<CDeviceContext> hdc = dialog.TakePrinterDC();
     if (hdc == nullptr)
-        return IDOK;
+        return kPrinted;
 
-    const CPrintingScope printing;
+    PrintJobState job;
+    const CPrintJobScope running(job);
     int abortFlag = 0;
     CRegPrinter printer;
-    LONG outcome = IDOK;
-    {
-        CPrintCancelDlg cancelWindow;
-        printer.SetAbortState(&abortFlag, cancelWindow.Create(&abortFlag, printer.GetPrinterDC()));
-        for (unsigned copy = 0; copy < dialog.GetCopies() && abortFlag == 0 && !printer.Failed(); ++copy)
-            printer.Print(m_lineList, hdc.get());
-        outcome = abortFlag != 0 ? kJobCancelled : printer.Failed() ? kJobFailed : IDOK;
-    }
-    // The flag dies with this call: leave the abort procedure nothing to reach.
-    printer.SetAbortState(nullptr, nullptr);
-    return outcome;
+    CPrintCancelDlg cancelWindow;
+    printer.SetAbortState(&abortFlag, cancelWindow.Create(&abortFlag, printer.GetPrinterDC()));
+    for (unsigned copy = 0; copy < dialog.GetCopies() && abortFlag == 0 && !printer.Failed(); ++copy)
+        printer.Print(m_lineList, hdc.get());
+    return abortFlag != 0 ? kJobCancelled : printer.Failed() ? kJobFailed : kPrinted;
 }
 
 void CRegReport::AddHeader()
@@ -139,13 +105,17 @@ void CRegReport::AddCustomerSection()
 {
     AppendHeading(IDS_CUSTOMER_INFORMATION);
     AppendBlank();
-    CQueryList customer{kPropFirstName, kPropMiddleInitial, kPropLastName, kPropTitle, kPropCompany, kPropAddress1,
-        kPropAddress2, kPropCity, kPropState, kPropProvince, kPropCountry, kPropPostalCode, kPropPhone, kPropFax,
-        kPropEMail, kPropMailList, kPropComment};
+    // The comment closes the section: it may run over several lines.
+    CPropertyBatch customer(kCustomerPageOrder);
+    for (const char16_t* name : kContactPageOrder) {
+        if (name != kPropComment)
+            customer.Add(name);
+    }
+    customer.Add(kPropComment);
     if (g_pAgent != nullptr)
-        g_pAgent->GetCustomer(&customer);
-    for (UINT i = 0; i < customer.Entries(); ++i) {
-        const CRegProperty* property = customer.At(i);
+        g_pAgent->GetCustomer(customer.List());
+    for (UINT i = 0; i < customer.Properties().Entries(); ++i) {
+        const CRegProperty* property = customer.Properties().At(i);
         if (!property->GetValue().empty())
             Append(property->GetName() + u":\t" + property->GetValue(), 0, FALSE, kTextColumns);
     }
@@ -157,8 +127,8 @@ void CRegReport::AddApplicationSection()
     AppendBlank();
     if (g_pAgent == nullptr)
         return;
-    CQueryList application{kPropId, kPropMajorRev, kPropMinorRev, kPropOs, kPropInstallDate, kPropRegistered};
-    ForEachPending(application, g_pAgent->GetApplicationCount(), &IRavIrezo::GetApplication, [this](const CQueryList& row) {
+    CPropertyBatch application(kApplicationOrder);
+    ForEachPending(application, &IRavIrezo::GetApplicationCount, &IRavIrezo::GetApplication, [this](const CPropertyBatch& row) {
         Append(row.Value(kPropId) + u" " + row.Value(kPropMajorRev) + u"." + row.Value(kPropMinorRev) + u"\t\t\t"
                 + row.Value(kPropOs) + u"\t\t" + row.Value(kPropInstallDate),
             0, FALSE, kItemColumns);
@@ -171,8 +141,8 @@ void CRegReport::AddDeviceSection()
     AppendBlank();
     if (g_pAgent == nullptr)
         return;
-    CQueryList device{kPropMake, kPropModel, kPropId, kPropPurchaseDate, kPropRegistered};
-    ForEachPending(device, g_pAgent->GetDeviceCount(), &IRavIrezo::GetDevice, [this](const CQueryList& row) {
+    CPropertyBatch device(kFormDeviceOrder);
+    ForEachPending(device, &IRavIrezo::GetDeviceCount, &IRavIrezo::GetDevice, [this](const CPropertyBatch& row) {
         Append(row.Value(kPropMake) + u" " + row.Value(kPropModel) + u"\t\t\t" + row.Value(kPropId) + u"\t\t"
                 + row.Value(kPropPurchaseDate),
             0, FALSE, kItemColumns);

@@ -15,9 +15,13 @@ public:
     CRegReport(const CRegReport&) = delete;
     CRegReport& operator=(const CRegReport&) = delete;
 
-    // 1 printed, 2 print dialog cancelled (or a job already running),
-    // 3 cancelled from the cancel window, -1 a document that could not be
-    // printed, 0 no print dialog.
+    static constexpr LONG kPrinted = IDOK;
+    static constexpr LONG kPrintDialogCancelled = IDCANCEL;  // or a job already running
+    static constexpr LONG kJobCancelled = 3;                 // from the cancel window
+    static constexpr LONG kJobFailed = -1;                   // a document that could not be printed
+    static constexpr LONG kNoPrintDialog = 0;
+
+    // One of the results above.
     LONG Send() override;
     // Non-zero when the print scheduler answers.
     LONG IsAvailable() override;

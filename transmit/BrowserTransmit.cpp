@@ -1,6 +1,6 @@
 #include "transmit/BrowserTransmit.h"
 
-#include "app/RegistrationSettings.h"
+#include "transmit/RegistrationSettings.h"
 #include "packet/RegXmlBuilder.h"
 #include "platform/com/Unknown.h"
 #include "platform/process/OpenCommand.h"

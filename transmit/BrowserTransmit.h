@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/base/WinError.h"
 #include "transmit/TransmitMechanism.h"
 
 #include <string>
@@ -10,10 +11,13 @@
 // every Send.
 class CBrowserTransmit : public CTransmitMechanism {
 public:
+    static constexpr LONG kSent = 0;
+    static constexpr LONG kTooMuchData = ERROR_INSUFFICIENT_BUFFER;
+
     ~CBrowserTransmit() override;
 
-    // 0 when the request was handed to the browser; 122 when the launch
-    // command line would be too long; otherwise the failure's code.
+    // kSent when the request was handed to the browser; kTooMuchData when the
+    // launch command line would be too long; otherwise the failure's code.
     LONG Send() override;
     LONG IsAvailable() override;
     // path gets the default browser's program as stored; true when that

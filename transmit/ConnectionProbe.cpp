@@ -58,6 +58,6 @@ UINT ConnectionProbeProc(void* pContext)
     const int result = SplitServer(context->strServer, host, port) ? TryTcpConnect(host, port) : EINVAL;
     if (result == 0)
         g_bInternetAvailable.store(1);
-    context->pThread.store(0);
+    context->nThreadMarker.store(0);
     return static_cast<UINT>(result);
 }

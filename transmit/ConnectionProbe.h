@@ -11,7 +11,7 @@
 struct ProbeContext {
     // Set by start-up right after the probe starts, cleared by the probe when it
     // ends (and by shutdown); only ever a marker.
-    std::atomic<ThreadMarker> pThread{0};
+    std::atomic<ThreadMarker> nThreadMarker{0};
     // The "Server" setting: a host name or address, optionally ":port" (default 80;
     // an IPv6 address with a port is written in brackets, "[::1]:8080").
     std::u16string strServer;

@@ -5,6 +5,8 @@
 // The modem route: shown on the completion page, never offered.
 class CDialTransmit : public CTransmitMechanism {
 public:
+    static constexpr LONG kSent = 0;
+
     // E_NOTIMPL, and nothing else happens.
     LONG Send() override;
     // Always 0.

@@ -1,13 +1,13 @@
 #include "wizard/ApplicationRegDlg.h"
 
 #include "data/IRavIrezo.h"
+#include "data/PropertyBatch.h"
 #include "data/PropertyNames.h"
 #include "data/RegPropertyList.h"
 #include "res/Resource.h"
 #include "res/templates/Dialog130.h"
 #include "wizard/DeviceRegDlg.h"
 #include "wizard/PageProtocol.h"
-#include "wizard/PropertyLists.h"
 
 namespace {
 

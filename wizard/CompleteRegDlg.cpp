@@ -1,9 +1,12 @@
 #include "wizard/CompleteRegDlg.h"
 
 #include "platform/ui/DataExchange.h"
+#include "print/RegReport.h"
 #include "res/Resource.h"
 #include "res/StringTable.h"
 #include "res/templates/Dialog134.h"
+#include "transmit/BrowserTransmit.h"
+#include "transmit/DialTransmit.h"
 #include "wizard/CompletionRoutes.h"
 #include "wizard/MessageDlg.h"
 #include "wizard/ThankYouDlg.h"
@@ -11,13 +14,6 @@
 namespace {
 
 constexpr int kMaxTextChars = 1024;
-
-// The routes' own results.
-constexpr LONG kInternetSent = 0;
-constexpr LONG kInternetTooMuchData = 122;
-constexpr LONG kDialSent = 0;
-constexpr LONG kPrinted = 1;
-constexpr LONG kPrintDialogCancelled = 2;
 
 std::unique_ptr<CTransmitMechanism> MakeRoute(const std::function<std::unique_ptr<CTransmitMechanism>()>& maker)
 {
@@ -101,7 +97,7 @@ void CCompleteRegDlg::ReportFailure(const char16_t* text)
 
 void CCompleteRegDlg::OnDial()
 {
-    if (m_pDialRoute->Send() == kDialSent)
+    if (m_pDialRoute->Send() == CDialTransmit::kSent)
         CompleteRegistration();
     else
         ReportFailure(nullptr);
@@ -110,9 +106,9 @@ void CCompleteRegDlg::OnDial()
 void CCompleteRegDlg::OnInternet()
 {
     const LONG result = m_pInternetRoute->Send();
-    if (result == kInternetSent)
+    if (result == CBrowserTransmit::kSent)
         OnOK();
-    else if (result == kInternetTooMuchData)
+    else if (result == CBrowserTransmit::kTooMuchData)
         ReportFailure(LoadResourceString(IDS_TOO_MUCH_DATA).c_str());
     else
         ReportFailure(nullptr);
@@ -125,9 +121,9 @@ void CCompleteRegDlg::OnPrint()
     EnableWindow(FALSE);
     const LONG result = m_pPrintRoute->Send();
     EnableWindow(TRUE);
-    if (result == kPrinted)
+    if (result == CRegReport::kPrinted)
         CompleteRegistration();
-    else if (result != kPrintDialogCancelled)
+    else if (result != CRegReport::kPrintDialogCancelled)
         ReportFailure(nullptr);
 }
 

@@ -1,6 +1,7 @@
 #include "wizard/ContactInfoDlg.h"
 
 #include "data/IRavIrezo.h"
+#include "data/PropertyBatch.h"
 #include "data/PropertyNames.h"
 #include "platform/text/Text.h"
 #include "platform/ui/Beep.h"
@@ -9,7 +10,6 @@
 #include "res/templates/Dialog132.h"
 #include "wizard/ApplicationRegDlg.h"
 #include "wizard/DataPageNext.h"
-#include "wizard/PropertyBatch.h"
 
 namespace {
 

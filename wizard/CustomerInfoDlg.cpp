@@ -1,6 +1,7 @@
 #include "wizard/CustomerInfoDlg.h"
 
 #include "data/IRavIrezo.h"
+#include "data/PropertyBatch.h"
 #include "data/PropertyNames.h"
 #include "platform/text/Text.h"
 #include "platform/ui/DataExchange.h"
@@ -9,7 +10,6 @@
 #include "res/templates/Dialog129.h"
 #include "wizard/ContactInfoDlg.h"
 #include "wizard/DataPageNext.h"
-#include "wizard/PropertyBatch.h"
 
 #include <algorithm>
 #include <string_view>
@@ -38,16 +38,6 @@ const CCustomerInfoDlg::Field CCustomerInfoDlg::kFields[] = {
     {&CCustomerInfoDlg::m_strState, kPropState, IDC_STATE, 2, true},
     {&CCustomerInfoDlg::m_strMiddleInitial, kPropMiddleInitial, IDC_MIDDLE_INITIAL, 1, false},
 };
-
-namespace {
-
-// The order in which the agent receives and returns the customer's properties.
-constexpr const char16_t* kCustomerOrder[] = {
-    kPropFirstName, kPropMiddleInitial, kPropLastName, kPropTitle,    kPropCompany, kPropAddress1,
-    kPropAddress2,  kPropCity,          kPropState,    kPropProvince, kPropCountry, kPropPostalCode,
-};
-
-}  // namespace
 
 CCustomerInfoDlg::CCustomerInfoDlg(CDialog*) : CDialog(g_dialog129)
 {
@@ -125,7 +115,7 @@ void CCustomerInfoDlg::SaveToAgent()
     if (!g_pAgent)
         return;
     CPropertyBatch batch;
-    for (const char16_t* property : kCustomerOrder)
+    for (const char16_t* property : kCustomerPageOrder)
         batch.Add(property, ValueOf(property));
     g_pAgent->SetCustomer(batch.List());
     g_pAgent->SaveCustomer();
@@ -134,13 +124,11 @@ void CCustomerInfoDlg::SaveToAgent()
 void CCustomerInfoDlg::LoadFromAgent()
 {
     if (g_pAgent) {
-        CPropertyBatch batch;
-        for (const char16_t* property : kCustomerOrder)
-            batch.Add(property);
+        CPropertyBatch batch(kCustomerPageOrder);
         g_pAgent->LoadCustomer();
         g_pAgent->GetCustomer(batch.List());
         UINT position = 0;
-        for (const char16_t* property : kCustomerOrder)
+        for (const char16_t* property : kCustomerPageOrder)
             ValueOf(property) = batch.ValueAt(position++);
     }
     TrimFields();

@@ -1,6 +1,7 @@
 #include "wizard/DeviceRegDlg.h"
 
 #include "data/IRavIrezo.h"
+#include "data/PropertyBatch.h"
 #include "data/PropertyNames.h"
 #include "data/RegPropertyList.h"
 #include "res/Resource.h"

@@ -8,7 +8,7 @@
 #include "res/StringTable.h"
 #include "res/templates/Dialog146.h"
 #include "wizard/PropertyLists.h"
-#include "wizard/StringTokenizer.h"
+#include "print/StringTokenizer.h"
 
 #include <new>
 
@@ -234,12 +234,13 @@ void CManualDeviceDlg::OnYearSelChange()
 void CManualDeviceDlg::OnOK()
 {
     // "03/07/2000": month number, day and year as the lists show them.
-    m_strMonth = FormatDecimal(m_cboMonth.GetCurSel() + 1, 2) + u"/" + m_strDay + u"/" + m_strYear;
+    const std::u16string purchaseDate =
+        FormatDecimal(m_cboMonth.GetCurSel() + 1, 2) + u"/" + m_strDay + u"/" + m_strYear;
     PropertyListPtr list(new (std::nothrow) CRegPropertyList);
     if (list) {
         list->Insert(new (std::nothrow) CRegProperty(kPropMake, m_strProduct));
         list->Insert(new (std::nothrow) CRegProperty(kPropModel, m_strModel));
-        list->Insert(new (std::nothrow) CRegProperty(kPropPurchaseDate, m_strMonth));
+        list->Insert(new (std::nothrow) CRegProperty(kPropPurchaseDate, purchaseDate));
     }
     const std::u16string serial = m_strSerial;
     // A value the exchange refuses keeps the dialog open and hands nothing back,

@@ -1,10 +1,9 @@
 #include "wizard/SelectionList.h"
 
 #include "data/IRavIrezo.h"
+#include "data/PropertyBatch.h"
 #include "data/PropertyNames.h"
 #include "platform/ui/DataExchange.h"
-#include "wizard/PropertyBatch.h"
-#include "wizard/PropertyLists.h"
 
 void CSelectionList::Exchange(CDataExchange& dx, int nListId, int nDisplayRegisteredId)
 {
@@ -22,17 +21,11 @@ void CSelectionList::Load(const std::function<void(CRegPropertyList* list, LONG 
     m_list.ResetContent();
     if (g_pAgent == nullptr)
         return;
-    CPropertyBatch batch;
-    for (const char16_t* name : m_kind.properties)
-        batch.Add(name);
-    CRegPropertyList* list = batch.List();
+    CPropertyBatch batch(m_kind.properties);
     (g_pAgent->*m_kind.load)();
-    const LONG count = (g_pAgent->*m_kind.count)();
-    for (LONG index = 0; index < count; ++index) {
-        list->ClearValues();
-        (g_pAgent->*m_kind.get)(list, index);
-        addItem(list, index);
-    }
+    batch.ForEachItem(m_kind.count, m_kind.get, [&addItem](CPropertyBatch& item, LONG index) {
+        addItem(item.List(), index);
+    });
 }
 
 void CSelectionList::AddItem(const CRegPropertyList* list, LONG index)

@@ -227,26 +227,26 @@ void DialogWindow::Connect(ControlSlot& slot)
     QWidget* widget = slot.widget;
     if (slot.kind == ControlKind::PushButton || slot.kind == ControlKind::DefPushButton || slot.kind == ControlKind::CheckBox) {
         connect(static_cast<QAbstractButton*>(widget), &QAbstractButton::clicked, this,
-                [this, id] { Notify(int(Notify::Clicked), id); });
+                [this, id] { NotifyOwner(Notify::Clicked, id); });
     } else if (auto* edit = qobject_cast<LimitedLineEdit*>(widget)) {
-        edit->onFull = [this, id] { Notify(int(Notify::MaxText), id); };
-        connect(edit, &QLineEdit::textChanged, this, [this, id] { Notify(int(Notify::Changed), id); });
+        edit->onFull = [this, id] { NotifyOwner(Notify::MaxText, id); };
+        connect(edit, &QLineEdit::textChanged, this, [this, id] { NotifyOwner(Notify::Changed, id); });
     } else if (auto* text = qobject_cast<WrappingTextEdit*>(widget)) {
-        text->onFull = [this, id] { Notify(int(Notify::MaxText), id); };
-        text->onChanged = [this, id] { Notify(int(Notify::Changed), id); };
+        text->onFull = [this, id] { NotifyOwner(Notify::MaxText, id); };
+        text->onChanged = [this, id] { NotifyOwner(Notify::Changed, id); };
     } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
-        connect(combo, &QComboBox::activated, this, [this, id] { Notify(int(Notify::SelChange), id); });
+        connect(combo, &QComboBox::activated, this, [this, id] { NotifyOwner(Notify::SelChange, id); });
         if (auto* line = qobject_cast<LimitedLineEdit*>(combo->lineEdit())) {
-            line->onFull = [this, id] { Notify(int(Notify::MaxText), id); };
-            connect(line, &QLineEdit::textEdited, this, [this, id] { Notify(int(Notify::Changed), id); });
+            line->onFull = [this, id] { NotifyOwner(Notify::MaxText, id); };
+            connect(line, &QLineEdit::textEdited, this, [this, id] { NotifyOwner(Notify::Changed, id); });
         }
     }
 }
 
-void DialogWindow::Notify(int notify, int id)
+void DialogWindow::NotifyOwner(Notify notify, int id)
 {
     if (m_owner)
-        m_owner->Dispatch(static_cast<::Notify>(notify), id);
+        m_owner->Dispatch(notify, id);
 }
 
 std::shared_ptr<ControlSlot> DialogWindow::Slot(int id) const

@@ -13,6 +13,7 @@
 #include <vector>
 
 class CDialog;
+enum class Notify;
 class QEventLoop;
 class QLabel;
 
@@ -62,7 +63,7 @@ private:
     QWidget* CreateControl(ControlSlot& slot, const ControlTemplate& control);
     QRect FitOneLineLabel(QLabel& label, QRect geometry, std::uint32_t style) const;
     void Connect(ControlSlot& slot);
-    void Notify(int notify, int id);
+    void NotifyOwner(Notify notify, int id);
 
     CDialog* m_owner;
     DialogUnits m_units;

@@ -33,8 +33,13 @@ void RenderOnModalIfAsked(const CDialog& dialog)
     const char* folder = std::getenv("KESTRIN_RENDER_DIR");
     if (!folder || !*folder)
         return;
+    RenderToFolder(dialog, folder);
+}
+
+BOOL RenderToFolder(const CDialog& dialog, const std::string& folder)
+{
     QDir().mkpath(QString::fromLocal8Bit(folder));
-    RenderToPng(dialog, std::string(folder) + "/" + std::to_string(dialog.GetTemplateId()) + ".png");
+    return RenderToPng(dialog, folder + "/" + std::to_string(dialog.GetTemplateId()) + ".png");
 }
 
 }  // namespace ui

@@ -15,6 +15,9 @@ BOOL RenderToPng(const CDialog& dialog, const std::string& path);
 // now; 0 without a window or outside it.
 std::uint32_t GrabPixel(const CDialog& dialog, int x, int y);
 
+// Writes the dialog as <folder>/<template id>.png, creating the folder.
+BOOL RenderToFolder(const CDialog& dialog, const std::string& folder);
+
 // When the environment names a folder in KESTRIN_RENDER_DIR, every dialog is
 // written there as <template id>.png each time it enters its modal loop.
 void RenderOnModalIfAsked(const CDialog& dialog);

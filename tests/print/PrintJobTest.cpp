@@ -144,7 +144,7 @@ TEST_F(PrintJobTest, TwoCopiesAreTwoWholeDocuments)
         EXPECT_EQ(document.pages[0].texts.back().text, u"01/02/2026");
     }
     EXPECT_EQ(CancelWindow(), nullptr) << "the cancel window goes with the job";
-    EXPECT_EQ(g_pPrintAbortFlag, nullptr);
+    EXPECT_EQ(g_pPrintJob, nullptr) << "the job's record goes with the job";
 }
 
 // A printer that takes the pages but cannot be reached when the document is handed on.
@@ -234,8 +234,9 @@ TEST_F(PrintJobTest, CancelWindowShowsItsTextAndGreysClose)
     bool looked = false;
     onEndPage = [&](CRecordingDC&) {
         looked = true;
-        ASSERT_NE(g_pPrintCancelWindow, nullptr);
-        CDialog& window = *g_pPrintCancelWindow;
+        ASSERT_NE(g_pPrintJob, nullptr);
+        ASSERT_NE(g_pPrintJob->pCancelWindow, nullptr);
+        CDialog& window = *g_pPrintJob->pCancelWindow;
         EXPECT_EQ(window.GetTemplateId(), IDD_PRINT_CANCEL);
         EXPECT_EQ(window.GetWindowText(), u"Cancel");
         EXPECT_EQ(window.GetDlgItemText(IDC_PRINT_CANCEL_TEXT), u"Click to Cancel Print Job");

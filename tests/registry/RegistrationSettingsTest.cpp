@@ -1,6 +1,6 @@
 #include "HiveFiles.h"
 
-#include "app/RegistrationSettings.h"
+#include "transmit/RegistrationSettings.h"
 #include "res/Resource.h"
 #include "res/StringTable.h"
 

@@ -23,7 +23,7 @@ void Report(CDialog& dialog, unsigned id)
     if (id == IDD_WELCOME) {
         std::printf("welcome-shown-ns=%lld\n", MonotonicNanoseconds());
         const ProbeContext* probe = CRegMainApp::GetProbeContext();
-        std::printf("welcome probe-running=%d\n", probe && probe->pThread.load() != 0 ? 1 : 0);
+        std::printf("welcome probe-running=%d\n", probe && probe->nThreadMarker.load() != 0 ? 1 : 0);
         std::printf("register-later-ns=%lld\n", MonotonicNanoseconds());
         std::fflush(stdout);
         CButton(dialog.GetDlgItem(IDCANCEL)).Click();

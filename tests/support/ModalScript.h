@@ -2,11 +2,17 @@
 
 #include "platform/ui/Dialog.h"
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <map>
+#include <set>
 
 // Routes the modal test hook by template id for the lifetime of the object;
-// each step acts on its dialog and ends it. Counts how often each id ran.
+// each step acts on its dialog and ends it. Counts how often each id ran. A step
+// that never ran fails the test, so that checks inside a step cannot pass
+// unseen; a fixture's default for a dialog that not every test reaches goes
+// into `optional`.
 class ModalScript {
 public:
     using Step = std::function<void(CDialog&)>;
@@ -20,11 +26,20 @@ public:
                 found->second(dialog);
         });
     }
-    ~ModalScript() { SetModalTestHook({}); }
+    ~ModalScript()
+    {
+        SetModalTestHook({});
+        for (const auto& [id, step] : steps) {
+            const auto ran = entered.find(id);
+            if ((ran == entered.end() || ran->second == 0) && !optional.contains(id))
+                ADD_FAILURE() << "the scripted step for dialog " << id << " never ran";
+        }
+    }
 
     ModalScript(const ModalScript&) = delete;
     ModalScript& operator=(const ModalScript&) = delete;
 
     std::map<unsigned, Step> steps;
     std::map<unsigned, int> entered;
+    std::set<unsigned> optional;
 };

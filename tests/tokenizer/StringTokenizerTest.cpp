@@ -1,4 +1,4 @@
-#include "wizard/StringTokenizer.h"
+#include "print/StringTokenizer.h"
 
 #include "platform/text/Text.h"
 #include "res/Resource.h"

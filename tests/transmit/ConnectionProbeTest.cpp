@@ -23,7 +23,7 @@ protected:
     UINT Probe(const std::u16string& server)
     {
         context.strServer = server;
-        context.pThread.store(42);
+        context.nThreadMarker.store(42);
         return ConnectionProbeProc(&context);
     }
 
@@ -35,7 +35,7 @@ TEST_F(ConnectionProbe, AListeningServerMakesTheInternetRouteAvailable)
     LoopbackListener listener;
     EXPECT_EQ(Probe(Loopback(listener.Port())), 0u);
     EXPECT_EQ(g_bInternetAvailable.load(), 1);
-    EXPECT_EQ(context.pThread.load(), 0u) << "the probe clears its marker when it ends";
+    EXPECT_EQ(context.nThreadMarker.load(), 0u) << "the probe clears its marker when it ends";
 }
 
 TEST_F(ConnectionProbe, AClosedPortLeavesItUnavailable)
@@ -45,7 +45,7 @@ TEST_F(ConnectionProbe, AClosedPortLeavesItUnavailable)
     EXPECT_EQ(Probe(Loopback(port)), static_cast<UINT>(ECONNREFUSED));
     close(bound);
     EXPECT_EQ(g_bInternetAvailable.load(), 0);
-    EXPECT_EQ(context.pThread.load(), 0u);
+    EXPECT_EQ(context.nThreadMarker.load(), 0u);
 }
 
 TEST_F(ConnectionProbe, AnEmptyOrMalformedServerLeavesItUnavailable)

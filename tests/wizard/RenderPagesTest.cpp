@@ -19,11 +19,9 @@ namespace {
 TEST(RenderPages, EveryDialogBecomesAPng)
 {
     const std::filesystem::path folder = KESTRIN_PAGES_DIR;
-    std::filesystem::create_directories(folder);
     ModalScript script;
     const auto render = [&](CDialog& d) {
-        const std::string path = (folder / (std::to_string(d.GetTemplateId()) + ".png")).string();
-        EXPECT_TRUE(ui::RenderToPng(d, path)) << path;
+        EXPECT_TRUE(ui::RenderToFolder(d, folder)) << d.GetTemplateId();
         d.EndDialog(IDCANCEL);
     };
     for (unsigned id : {IDD_ABOUTBOX, IDD_WELCOME, IDD_THANK_YOU, IDD_MESSAGE})

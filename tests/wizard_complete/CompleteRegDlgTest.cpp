@@ -30,6 +30,7 @@ protected:
             Click(box, IDOK);
         };
         script.steps[IDD_THANK_YOU] = [](CDialog& thanks) { Click(thanks, IDOK); };
+        script.optional = {IDD_MESSAGE, IDD_THANK_YOU};
     }
 
     int Run(const std::function<void(CDialog&)>& act)

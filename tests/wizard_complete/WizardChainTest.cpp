@@ -34,6 +34,7 @@ protected:
                          {{u"make", u"Unit"}, {u"model", u"1000"}, {u"ID", u"QS123"}, {u"registered", u"No"}}};
         routes.print.available = 1;
         script.steps[IDD_THANK_YOU] = [](CDialog& thanks) { Click(thanks, IDOK); };
+        script.optional.insert(IDD_THANK_YOU);
         acts[IDD_CUSTOMER_INFO] = [](CDialog& page) { page.SetDlgItemText(IDC_FIRST_NAME, u" Beth "); };
         acts[IDD_CONTACT_INFO] = [](CDialog& page) { page.SetDlgItemText(IDC_PHONE, u"555-0100"); };
         acts[IDD_APPLICATION_REG] = [](CDialog& page) { Click(page, IDC_SELECT_ALL); };
@@ -56,6 +57,14 @@ protected:
         script.steps[IDD_COMPLETE_REG] = [stopPage, route](CDialog& page) {
             Click(page, stopPage == IDD_COMPLETE_REG ? IDCANCEL : route);
         };
+        // The pages after the one the user leaves from are never reached.
+        bool beyondStop = false;
+        for (const unsigned id : {IDD_WELCOME, IDD_CUSTOMER_INFO, IDD_CONTACT_INFO, IDD_APPLICATION_REG,
+                                  IDD_DEVICE_REG, IDD_COMPLETE_REG}) {
+            if (beyondStop)
+                script.optional.insert(id);
+            beyondStop = beyondStop || id == stopPage;
+        }
     }
 
     static int RunWizard()

@@ -187,6 +187,7 @@ TEST_F(CustomerInfoTest, SecondUnitedStatesEntryNeedsAStateToGoOn)
     Set(agent.customer, u"province", u"Bretagne");
     AcknowledgeMessages();
     script.steps[IDD_CONTACT_INFO] = [](CDialog& page) { Click(page, IDCANCEL); };
+    script.optional.insert(IDD_CONTACT_INFO);  // must not be reached
     script.steps[IDD_CUSTOMER_INFO] = [](CDialog& page) {
         CComboBox(page.GetDlgItem(IDC_COUNTRY)).ChooseByUser(217);
         Click(page, IDC_NEXT);
@@ -239,6 +240,7 @@ TEST_P(CustomerRequiredTest, NextChecksTheRequiredValues)
     Set(agent.customer, c.property, c.value);
     AcknowledgeMessages();
     script.steps[IDD_CONTACT_INFO] = [](CDialog& page) { Click(page, IDC_BACK); };
+    script.optional.insert(IDD_CONTACT_INFO);  // reached only when the values are accepted
     script.steps[IDD_CUSTOMER_INFO] = [this, &c](CDialog& page) {
         const std::u16string lastName = page.GetDlgItemText(IDC_LAST_NAME);
         page.GetDlgItem(IDC_COMPANY).SetFocus();
@@ -383,14 +385,15 @@ TEST_F(CustomerInfoTest, OverlongValueFromTheAgentIsRefusedAndThePageCarriesOn)
     EXPECT_EQ(Stored(u"mi"), u"Q");
 }
 
-// An agent that hands back fewer positions than it was given.
+// An agent that hands back fewer positions than it was given; a record it takes
+// out of the list is its own to delete.
 class ShorteningAgent : public CRecordingAgent {
 public:
     LONG GetCustomer(CRegPropertyList* list) override
     {
         const LONG result = CRecordingAgent::GetCustomer(list);
         for (UINT i = 0; i < drop && list->Entries() > 0; ++i)
-            list->Remove(list->At(list->Entries() - 1));
+            delete list->Remove(list->At(list->Entries() - 1));
         return result;
     }
     UINT drop = 0;

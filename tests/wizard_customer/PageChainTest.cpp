@@ -122,15 +122,13 @@ TEST_F(PageChainTest, ContactNextOpensTheApplicationPage)
 TEST_F(PageChainTest, FilledPagesBecomePngs)
 {
     const std::filesystem::path folder = KESTRIN_PAGES_DIR;
-    std::filesystem::create_directories(folder);
     agent.customer = CompleteCustomer();
     Set(agent.customer, u"company", u"Kestrin Test Laboratories of North America, Incorporated");  // 56
     agent.customer.emplace_back(u"phone", u"+1 512 555 0100");
     agent.customer.emplace_back(u"fax", u"+1 512 555 0101");
     agent.customer.emplace_back(u"eMail", u"ann.carter@example.com");
     const auto render = [&folder](CDialog& dialog) {
-        const std::string path = (folder / (std::to_string(dialog.GetTemplateId()) + ".png")).string();
-        EXPECT_TRUE(ui::RenderToPng(dialog, path)) << path;
+        EXPECT_TRUE(ui::RenderToFolder(dialog, folder)) << dialog.GetTemplateId();
     };
     script.steps[IDD_CONTACT_INFO] = [&render](CDialog& contact) {
         contact.SetDlgItemText(IDC_COMMENTS, u"Bought at the Austin store.\nPlease send the manual for the X200.");

@@ -26,6 +26,7 @@ protected:
         ui::SetBeepObserver([this](DWORD freq, DWORD ms) { beeps.emplace_back(freq, ms); });
         // Contact's next page goes straight back unless a test says otherwise.
         script.steps[IDD_APPLICATION_REG] = [](CDialog& page) { page.EndDialog(IDC_BACK); };
+        script.optional.insert(IDD_APPLICATION_REG);
     }
     ~PageTest() override
     {
@@ -68,5 +69,6 @@ protected:
             messages.push_back(dialog.GetDlgItemText(IDC_MESSAGE_TEXT));
             Click(dialog, IDOK);
         };
+        script.optional.insert(IDD_MESSAGE);
     }
 };

@@ -6,18 +6,15 @@
 #include "wizard/ApplicationRegDlg.h"
 #include "wizard/ManualDeviceDlg.h"
 
-#include <filesystem>
 #include <string>
 
 namespace {
 
 class RenderSelectionPages : public WizardPageTest {
 protected:
-    void Render(const CDialog& dialog, const std::string& name)
+    static void Render(const CDialog& dialog)
     {
-        const std::filesystem::path folder = KESTRIN_PAGES_DIR;
-        std::filesystem::create_directories(folder);
-        EXPECT_TRUE(ui::RenderToPng(dialog, (folder / name).string())) << name;
+        EXPECT_TRUE(ui::RenderToFolder(dialog, KESTRIN_PAGES_DIR)) << dialog.GetTemplateId();
     }
 };
 
@@ -33,18 +30,18 @@ TEST_F(RenderSelectionPages, WithTypicalData)
                      Device(u"Network Camera", u"NC-1080P", u"C7-00412", u"Pending"),
                      Device(u"Label Printer", u"LP-620", u"LP62-0091", u"Yes")};
     script.steps[IDD_APPLICATION_REG] = [&](CDialog& page) {
-        Render(page, "130.png");
+        Render(page);
         Click(page, IDC_NEXT);
         page.EndDialog(IDCANCEL);
     };
     script.steps[IDD_DEVICE_REG] = [&](CDialog& page) {
-        Render(page, "135.png");
+        Render(page);
         Click(page, IDC_ADD_DEVICE);
         page.EndDialog(IDCANCEL);
     };
     script.steps[IDD_MANUAL_DEVICE] = [&](CDialog& dialog) {
         EnterManualDevice(dialog, u"Network Switch (8-port)", u"NS-8G", u"NS8-220417");
-        Render(dialog, "146.png");
+        Render(dialog);
         dialog.EndDialog(IDCANCEL);
     };
     CApplicationRegDlg page;

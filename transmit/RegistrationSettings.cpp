@@ -1,4 +1,4 @@
-#include "app/RegistrationSettings.h"
+#include "transmit/RegistrationSettings.h"
 
 #include "platform/registry/Registry.h"
 #include "platform/registry/RegistryText.h"
