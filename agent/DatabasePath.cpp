@@ -4,6 +4,7 @@
 #include "platform/registry/RegistryText.h"
 #include "platform/text/Text.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <vector>
 
@@ -12,16 +13,51 @@
 
 namespace {
 
-// Read afresh for each agent: the library holds its own copy of the registry
-// layer, separate from the one of the program that loaded it.
+constexpr char16_t kSettingsKey[] = u"HKEY_LOCAL_MACHINE\\SOFTWARE\\Kestrin\\Registration";
+
+const char* TypeName(DWORD type)
+{
+    switch (type) {
+    case REG_EXPAND_SZ:
+        return "an expandable string";
+    case REG_BINARY:
+        return "binary (hex:)";
+    case REG_DWORD:
+        return "a dword";
+    case REG_MULTI_SZ:
+        return "a multi-string";
+    default:
+        return "not a string";
+    }
+}
+
+// The text of the "Database" value; a value that is not one plain text is
+// reported and gives nothing, so that the default place is used.
 std::string RegistryOverride()
 {
+    // Read afresh for each agent: the library holds its own copy of the
+    // registry layer, separate from the one of the program that loaded it.
     const registry::RegistryStore store = registry::LoadStore(registry::StandardHiveSources(), false);
-    const registry::StoredValue* value
-        = store.Find(u"HKEY_LOCAL_MACHINE\\SOFTWARE\\Kestrin\\Registration", u"Database");
-    if (value == nullptr || value->type != REG_SZ)
+    const registry::StoredValue* value = store.Find(kSettingsKey, u"Database");
+    if (value == nullptr)
         return {};
-    return ToUtf8(RegistryDataText(value->data.data(), value->data.size()));
+    const char* problem = nullptr;
+    std::u16string text;
+    if (value->type != REG_SZ) {
+        problem = TypeName(value->type);
+    } else {
+        text = RegistryDataText(value->data.data(), value->data.size());
+        // The data end with the one NUL that terminates the text, if any.
+        const std::size_t textBytes = text.size() * sizeof(char16_t);
+        if (value->data.size() > textBytes + sizeof(char16_t))
+            problem = "a text holding a NUL";
+    }
+    if (problem != nullptr) {
+        std::fprintf(stderr, "RavIrezo: the \"Database\" setting is %s, not a path; the default place is used\n",
+                     problem);
+        return {};
+    }
+    return ToUtf8(text);
 }
 
 std::string HomeFolder()

@@ -1,6 +1,7 @@
 #include "agent/InventoryCommand.h"
 
 #include "agent/RegistrationStore.h"
+#include "data/LocalDate.h"
 #include "data/PropertyNames.h"
 #include "platform/text/Text.h"
 
@@ -9,8 +10,6 @@
 #include <utility>
 
 namespace {
-
-constexpr LONG kRefused = 1;
 
 using Assignments = std::vector<std::pair<std::size_t, std::u16string>>; // vocabulary index, value
 
@@ -28,32 +27,34 @@ bool HasControlCharacter(std::u16string_view text)
     return false;
 }
 
-// The value as it may be shown on one line: control characters as \xNN.
-std::string Printable(std::u16string_view value)
-{
-    std::u16string shown;
-    for (char16_t ch : value) {
-        if (!IsControlCharacter(ch)) {
-            shown.push_back(ch);
-            continue;
-        }
-        shown += u"\\x";
-        shown += u"0123456789ABCDEF"[ch >> 4];
-        shown += u"0123456789ABCDEF"[ch & 0xF];
-    }
-    return ToUtf8(shown);
-}
-
 LONG Refuse(const std::u16string& switchName, const std::string& problem, const std::u16string& value)
 {
-    std::fprintf(stderr, "RavIrezo: /%s: %s \"%s\"\n", Printable(switchName).c_str(), problem.c_str(),
-                 Printable(value).c_str());
-    return kRefused;
+    std::fprintf(stderr, "RavIrezo: /%s: %s \"%s\"\n", ToPrintableUtf8(switchName).c_str(), problem.c_str(),
+                 ToPrintableUtf8(value).c_str());
+    return kCommandRefused;
 }
 
 bool IsRegisteredValue(std::u16string_view value)
 {
     return value == kValueYes || value == kValueNo || value == kValuePending;
+}
+
+// What is wrong with a value of the property at `index`, or nothing.
+std::string ValueProblem(const Vocabulary& vocabulary, std::size_t index, std::u16string_view value)
+{
+    const auto is = [&](const char16_t* name) { return vocabulary.IndexOf(name) == index; };
+    if (HasControlCharacter(value))
+        return "control characters are not allowed in";
+    if (is(kPropRegistered) && !IsRegisteredValue(value))
+        return "registered must be Yes, No or Pending, got";
+    if (is(kPropPurchaseDate)) {
+        const std::optional<LocalDate> date = ParseDateProperty(value);
+        if (!date || !IsPurchaseDate(*date, Today()))
+            return "purchaseDate must be a real date MM/DD/YYYY, not after today, got";
+    }
+    if (is(kPropInstallDate) && !ParseDateProperty(value))
+        return "installDate must be a real date MM/DD/YYYY, got";
+    return {};
 }
 
 // Parses name=value pairs of one vocabulary; on a bad pair, says why and which.
@@ -69,14 +70,8 @@ std::optional<Assignments> ParseAssignments(const std::u16string& switchName, co
         }
         const auto index = vocabulary.IndexOf(pair.substr(0, equals));
         std::u16string value = pair.substr(equals + 1);
-        std::string problem;
-        if (!index)
-            problem = "unknown property";
-        else if (HasControlCharacter(value))
-            problem = "control characters are not allowed in";
-        else if (vocabulary.IndexOf(kPropRegistered) == *index && !IsRegisteredValue(value))
-            problem = "registered must be Yes, No or Pending, got";
-        else
+        std::string problem = index ? ValueProblem(vocabulary, *index, value) : "unknown property";
+        if (problem.empty())
             for (const auto& [seen, unused] : assignments)
                 if (seen == *index)
                     problem = "property given twice";
@@ -110,7 +105,7 @@ LONG AddOrUpdateItem(RegistrationStore& store, const std::u16string& switchName,
 {
     const std::optional<Assignments> assignments = ParseAssignments(switchName, vocabulary, values);
     if (!assignments)
-        return kRefused;
+        return kCommandRefused;
     const std::u16string* id = GivenId(*assignments);
     if (id == nullptr || TrimWhiteSpace(*id).empty())
         return Refuse(switchName, "needs a non-empty ID=…, got", id ? u"ID=" + *id : u"no ID");
@@ -127,14 +122,14 @@ LONG AddOrUpdateItem(RegistrationStore& store, const std::u16string& switchName,
                 item.values[index] = value;
         return store.WriteItem(vocabulary, item);
     });
-    return stored ? 0 : kRefused;
+    return stored ? kCommandStored : kCommandRefused;
 }
 
 LONG SetCustomer(RegistrationStore& store, const std::u16string& switchName, const std::vector<std::u16string>& values)
 {
     const std::optional<Assignments> assignments = ParseAssignments(switchName, kCustomerVocabulary, values);
     if (!assignments)
-        return kRefused;
+        return kCommandRefused;
     if (assignments->empty())
         return Refuse(switchName, "needs at least one name=value, got", u"nothing");
     const bool stored = store.InTransaction([&] {
@@ -143,7 +138,7 @@ LONG SetCustomer(RegistrationStore& store, const std::u16string& switchName, con
                 return false;
         return true;
     });
-    return stored ? 0 : kRefused;
+    return stored ? kCommandStored : kCommandRefused;
 }
 
 LONG RemoveItem(RegistrationStore& store, const std::u16string& switchName, const Vocabulary& vocabulary,
@@ -151,7 +146,7 @@ LONG RemoveItem(RegistrationStore& store, const std::u16string& switchName, cons
 {
     const std::optional<Assignments> assignment = ParseAssignments(switchName, vocabulary, {idPair});
     if (!assignment)
-        return kRefused;
+        return kCommandRefused;
     const std::u16string* id = GivenId(*assignment);
     if (id == nullptr)
         return Refuse(switchName, "expected ID=…, got", idPair);
@@ -165,15 +160,15 @@ LONG RemoveItem(RegistrationStore& store, const std::u16string& switchName, cons
         return !found || store.DeleteItem(vocabulary, it->row);
     });
     if (!done)
-        return kRefused;
-    return found ? 0 : Refuse(switchName, std::string("no stored ") + vocabulary.table + " has", idPair);
+        return kCommandRefused;
+    return found ? kCommandStored : Refuse(switchName, std::string("no stored ") + vocabulary.table + " has", idPair);
 }
 
 LONG Remove(RegistrationStore& store, const std::u16string& switchName, const std::vector<std::u16string>& values)
 {
     const std::u16string kind = values.empty() ? std::u16string() : values[0];
     if (EqualsNoCase(kind, u"customer") && values.size() == 1)
-        return store.InTransaction([&] { return store.DeleteCustomer(); }) ? 0 : kRefused;
+        return store.InTransaction([&] { return store.DeleteCustomer(); }) ? kCommandStored : kCommandRefused;
     const Vocabulary* vocabulary = EqualsNoCase(kind, u"application") ? &kApplicationVocabulary
         : EqualsNoCase(kind, u"device")                               ? &kDeviceVocabulary
                                                                       : nullptr;
@@ -189,7 +184,7 @@ LONG Remove(RegistrationStore& store, const std::u16string& switchName, const st
 void PrintRecord(const Vocabulary& vocabulary, const Record& record)
 {
     for (std::size_t i = 0; i < vocabulary.Size(); ++i)
-        std::printf("  %s=%s\n", ToUtf8(vocabulary.names[i]).c_str(), ToUtf8(record.values[i]).c_str());
+        std::printf("  %s=%s\n", ToUtf8(vocabulary.names[i]).c_str(), ToPrintableUtf8(record.values[i]).c_str());
 }
 
 LONG List(RegistrationStore& store, const std::u16string& switchName, const std::vector<std::u16string>& values)
@@ -200,7 +195,7 @@ LONG List(RegistrationStore& store, const std::u16string& switchName, const std:
     const auto applications = store.ReadItems(kApplicationVocabulary);
     const auto devices = store.ReadItems(kDeviceVocabulary);
     if (!customer || !applications || !devices)
-        return kRefused;
+        return kCommandRefused;
     std::printf("customer\n");
     PrintRecord(kCustomerVocabulary, *customer);
     for (std::size_t i = 0; i < applications->size(); ++i) {
@@ -212,7 +207,7 @@ LONG List(RegistrationStore& store, const std::u16string& switchName, const std:
         PrintRecord(kDeviceVocabulary, (*devices)[i]);
     }
     std::fflush(stdout);
-    return 0;
+    return kCommandStored;
 }
 
 } // namespace
@@ -230,6 +225,6 @@ LONG RunInventoryCommand(RegistrationStore& store, const std::u16string& name, c
     if (EqualsNoCase(name, u"list"))
         return List(store, name, values);
     std::fprintf(stderr, "RavIrezo: unknown switch \"/%s\" (known: /application, /device, /customer, /remove, /list)\n",
-                 Printable(name).c_str());
-    return kRefused;
+                 ToPrintableUtf8(name).c_str());
+    return kCommandRefused;
 }

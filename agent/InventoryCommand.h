@@ -7,6 +7,10 @@
 
 class RegistrationStore;
 
+// ProcessCommand's answers: go on with the next switch, or stop the hand-over.
+constexpr LONG kCommandStored = 0;
+constexpr LONG kCommandRefused = 1;
+
 // Carries out one command-line switch of an installer or maintainer:
 //   /application ID=… [majorRev=…] [minorRev=…] [os=…] [installDate=…] [registered=…]
 //   /device ID=… [make=…] [model=…] [purchaseDate=…] [registered=…]
@@ -15,7 +19,8 @@ class RegistrationStore;
 //   /list                            (prints what is stored, on stdout)
 // An application or device is added, or updated when one with the same ID is
 // stored; a new one is "registered" = "No" unless given. Each command is
-// stored at once, in one transaction. Returns 0 when done; otherwise prints one
-// line on stderr naming the switch and the value, stores nothing and returns 1.
+// stored at once, in one transaction. Returns kCommandStored when done;
+// otherwise prints one line on stderr naming the switch and the value (or the
+// database's reason), stores nothing and returns kCommandRefused.
 LONG RunInventoryCommand(RegistrationStore& store, const std::u16string& name,
                          const std::vector<std::u16string>& values);

@@ -10,9 +10,9 @@
 
 namespace {
 
+// What every slot but ProcessCommand and the counts answers.
 constexpr LONG kFailed = 0;
-constexpr LONG kDone = 1;
-constexpr LONG kStop = 1;
+constexpr LONG kSucceeded = 1;
 
 // Nothing may leave the agent as an exception: callers are separately built.
 template <class Body>
@@ -93,9 +93,9 @@ ULONG CRavIrezoAgent::Release()
 
 LONG CRavIrezoAgent::ProcessCommand(CRegCommandParam* param)
 {
-    return Guarded(kStop, [&] {
+    return Guarded(kCommandRefused, [&] {
         if (param == nullptr)
-            return kStop;
+            return kCommandRefused;
         std::vector<std::u16string> values;
         for (UINT i = 0; i < param->m_values.entries(); ++i) {
             const std::u16string* value = param->m_values[i];
@@ -133,7 +133,7 @@ LONG CRavIrezoAgent::LoadCustomer()
     return Guarded(kFailed, [&] {
         if (!m_store.IsUsable())
             return kFailed;
-        return m_customer.Dirty() || ReadCustomer() ? kDone : kFailed;
+        return m_customer.Dirty() || ReadCustomer() ? kSucceeded : kFailed;
     });
 }
 
@@ -152,7 +152,7 @@ LONG CRavIrezoAgent::SaveCustomer()
         if (!saved)
             return kFailed;
         m_customer.changed.assign(m_customer.changed.size(), false);
-        return kDone;
+        return kSucceeded;
     });
 }
 
@@ -162,7 +162,7 @@ LONG CRavIrezoAgent::GetCustomer(CRegPropertyList* list)
         if (list == nullptr || !EnsureCustomer())
             return kFailed;
         FillList(kCustomerVocabulary, m_customer.record, list);
-        return kDone;
+        return kSucceeded;
     });
 }
 
@@ -173,7 +173,7 @@ LONG CRavIrezoAgent::SetCustomer(CRegPropertyList* list)
             return kFailed;
         for (std::size_t index : TakeFromList(kCustomerVocabulary, m_customer.record, list))
             m_customer.changed[index] = true;
-        return kDone;
+        return kSucceeded;
     });
 }
 
@@ -196,7 +196,7 @@ LONG CRavIrezoAgent::LoadItems(ItemSection& section)
 {
     if (!m_store.IsUsable())
         return kFailed;
-    return section.dirty || ReadItems(section) ? kDone : kFailed;
+    return section.dirty || ReadItems(section) ? kSucceeded : kFailed;
 }
 
 LONG CRavIrezoAgent::SaveItems(ItemSection& section)
@@ -215,7 +215,7 @@ LONG CRavIrezoAgent::SaveItems(ItemSection& section)
         return kFailed;
     section.items = std::move(items);
     section.dirty = false;
-    return kDone;
+    return kSucceeded;
 }
 
 LONG CRavIrezoAgent::ItemCount(ItemSection& section)
@@ -236,7 +236,7 @@ LONG CRavIrezoAgent::GetItem(ItemSection& section, CRegPropertyList* list, LONG 
     if (list == nullptr || item == nullptr)
         return kFailed;
     FillList(section.vocabulary, *item, list);
-    return kDone;
+    return kSucceeded;
 }
 
 LONG CRavIrezoAgent::SetItem(ItemSection& section, CRegPropertyList* list, LONG index)
@@ -252,7 +252,7 @@ LONG CRavIrezoAgent::SetItem(ItemSection& section, CRegPropertyList* list, LONG 
         return kFailed;
     *item = std::move(changed);
     section.dirty = true;
-    return kDone;
+    return kSucceeded;
 }
 
 LONG CRavIrezoAgent::SaveApplications()
@@ -323,7 +323,7 @@ LONG CRavIrezoAgent::AddDevice(const std::u16string& id, CRegPropertyList* list)
         device.values[kItemIdIndex] = id;
         device.values[RegisteredIndex(kDeviceVocabulary)] = kValuePending;
         m_acceptedDevice = std::move(device);
-        return kDone;
+        return kSucceeded;
     });
 }
 
@@ -337,7 +337,7 @@ LONG CRavIrezoAgent::StoreNewDevice(CRegPropertyList* list)
         return kFailed;
     m_devices.items.push_back(std::move(device));
     m_devices.dirty = true;
-    return kDone;
+    return kSucceeded;
 }
 
 LONG CRavIrezoAgent::Reserved19()

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,7 +14,10 @@
 namespace {
 
 constexpr int kSchemaVersion = 1;
-constexpr int kBusyTimeoutMs = 5000;
+// How long a write or read waits for another program's lock before it fails.
+// Installers run several copies at once, and the wizard may hold the lock
+// while it saves.
+constexpr int kBusyTimeoutMs = 30000;
 
 class Statement {
 public:
@@ -73,9 +77,19 @@ std::string ItemColumns(const Vocabulary& vocabulary)
     return columns;
 }
 
+// The first column of the first row of a query without parameters, or nothing.
+// The statement is finished before this returns, so it holds no lock.
+std::optional<std::int64_t> QueryNumber(sqlite3* db, const std::string& sql)
+{
+    Statement query(db, sql);
+    if (query.Step() != SQLITE_ROW)
+        return std::nullopt;
+    return query.Int(0);
+}
+
 std::string CreateItemTable(const Vocabulary& vocabulary)
 {
-    std::string sql = std::string("CREATE TABLE ") + vocabulary.table + " (row INTEGER PRIMARY KEY";
+    std::string sql = std::string("CREATE TABLE IF NOT EXISTS ") + vocabulary.table + " (row INTEGER PRIMARY KEY";
     for (const char16_t* name : vocabulary.names)
         sql += ", " + Quoted(name) + " TEXT NOT NULL DEFAULT ''";
     return sql + ");";
@@ -130,14 +144,15 @@ bool RegistrationStore::Open()
     if (!MakeParentFolders(m_path))
         return Fail(std::string("cannot create its folder: ") + std::strerror(errno));
     // Created here rather than by SQLite so that it is private from the start:
-    // it holds personal data. SQLite gives its journal the same mode.
-    const int fd = open(m_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // it holds personal data. SQLite gives its journal the same mode. A file
+    // that is already there keeps its mode: it may not be ours.
+    int fd = open(m_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0 && errno == EEXIST)
+        fd = open(m_path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
         return Fail(std::string("cannot open: ") + std::strerror(errno));
     struct stat info {};
     const bool regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-    if (regular && (info.st_mode & 077) != 0)
-        fchmod(fd, 0600);
     close(fd);
     if (!regular)
         return Fail("not a regular file");
@@ -145,39 +160,56 @@ bool RegistrationStore::Open()
         return Fail(sqlite3_errmsg(m_db));
     sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
     sqlite3_extended_result_codes(m_db, 1);
-    Statement check(m_db, "PRAGMA quick_check;");
-    if (check.Step() != SQLITE_ROW)
-        return Fail(sqlite3_errmsg(m_db));
-    if (check.Text(0) != u"ok")
+    std::u16string quickCheck;
+    {
+        Statement check(m_db, "PRAGMA quick_check;");
+        if (check.Step() != SQLITE_ROW)
+            return Fail(sqlite3_errmsg(m_db));
+        quickCheck = check.Text(0);
+    }
+    if (quickCheck != u"ok")
         return Fail("damaged (quick check failed)");
     return PrepareSchema();
 }
 
 bool RegistrationStore::PrepareSchema()
 {
-    Statement version(m_db, "PRAGMA user_version;");
-    if (version.Step() != SQLITE_ROW)
+    const std::optional<std::int64_t> version = QueryNumber(m_db, "PRAGMA user_version;");
+    if (!version)
         return Fail(sqlite3_errmsg(m_db));
-    const std::int64_t found = version.Int(0);
-    if (found == kSchemaVersion)
+    if (*version == kSchemaVersion)
         return true;
-    if (found != 0)
-        return Fail("unknown schema version " + std::to_string(found));
-    Statement tables(m_db, "SELECT count(*) FROM sqlite_master;");
-    if (tables.Step() != SQLITE_ROW)
+    // Another copy of the agent may be creating the same new database: the
+    // write lock decides who does, and the other finds it done.
+    if (!Execute(m_db, "BEGIN IMMEDIATE;"))
         return Fail(sqlite3_errmsg(m_db));
-    if (tables.Int(0) != 0)
-        return Fail("holds other data, not a registration database");
-    const std::string schema = "BEGIN IMMEDIATE;"
-                               "CREATE TABLE customer (name TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL);"
+    const std::string problem = CreateSchemaLocked();
+    if (problem.empty() && Execute(m_db, "COMMIT;"))
+        return true;
+    const std::string error = problem.empty() ? sqlite3_errmsg(m_db) : problem;
+    Execute(m_db, "ROLLBACK;");
+    return Fail(error);
+}
+
+std::string RegistrationStore::CreateSchemaLocked()
+{
+    const std::optional<std::int64_t> version = QueryNumber(m_db, "PRAGMA user_version;");
+    if (!version)
+        return sqlite3_errmsg(m_db);
+    if (*version == kSchemaVersion)
+        return {};
+    if (*version != 0)
+        return "unknown schema version " + std::to_string(*version);
+    const std::optional<std::int64_t> tables = QueryNumber(m_db, "SELECT count(*) FROM sqlite_master;");
+    if (!tables)
+        return sqlite3_errmsg(m_db);
+    if (*tables != 0)
+        return "holds other data, not a registration database";
+    const std::string schema
+        = "CREATE TABLE IF NOT EXISTS customer (name TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL);"
         + CreateItemTable(kApplicationVocabulary) + CreateItemTable(kDeviceVocabulary)
-        + "PRAGMA user_version = " + std::to_string(kSchemaVersion) + "; COMMIT;";
-    if (!Execute(m_db, schema)) {
-        const std::string error = sqlite3_errmsg(m_db);
-        Execute(m_db, "ROLLBACK;");
-        return Fail(error);
-    }
-    return true;
+        + "PRAGMA user_version = " + std::to_string(kSchemaVersion) + ";";
+    return Execute(m_db, schema) ? std::string() : sqlite3_errmsg(m_db);
 }
 
 bool RegistrationStore::InTransaction(const std::function<bool()>& body)

@@ -42,6 +42,9 @@ public:
 private:
     bool Open();
     bool PrepareSchema();
+    // Inside the write transaction: creates the tables of an empty database.
+    // Returns what is wrong, or nothing.
+    std::string CreateSchemaLocked();
     bool Fail(const std::string& what);
 
     std::string m_path;

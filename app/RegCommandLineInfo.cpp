@@ -2,6 +2,7 @@
 
 #include "platform/text/Text.h"
 
+#include <cstdio>
 #include <new>
 
 CRegCommandLineInfo::CRegCommandLineInfo(IRavIrezo* pAgent)
@@ -33,7 +34,7 @@ void CRegCommandLineInfo::ParseParam(const char16_t* text, BOOL bFlag, BOOL bLas
     else
         AddValue(text);
     if (bLast && !m_bStop)
-        SendToAgent();
+        m_lAgentResult = SendToAgent();
 }
 
 void CRegCommandLineInfo::AddSwitch(const char16_t* text)
@@ -55,6 +56,8 @@ void CRegCommandLineInfo::AddValue(const char16_t* text)
 {
     // A value with no switch before it abandons the whole hand-over.
     if (m_pCurrentParam == nullptr) {
+        std::fprintf(stderr, "kestrinreg: \"%s\" follows no switch; nothing is handed to the agent\n",
+                     ToPrintableUtf8(FromText(text)).c_str());
         m_bStop = TRUE;
         return;
     }
@@ -69,6 +72,15 @@ BOOL CRegCommandLineInfo::HasParameters() const
 BOOL CRegCommandLineInfo::IsActivate() const
 {
     return m_bActivate;
+}
+
+HandOver CRegCommandLineInfo::GetHandOver() const
+{
+    if (!m_bAnyParam)
+        return HandOver::NoParameters;
+    if (m_bStop)
+        return HandOver::Abandoned;
+    return m_lAgentResult == 0 ? HandOver::Accepted : HandOver::Refused;
 }
 
 LONG CRegCommandLineInfo::SendToAgent()

@@ -11,6 +11,7 @@
 #include "wizard/MessageDlg.h"
 #include "wizard/WelcomeDlg.h"
 
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -27,6 +28,24 @@ void StartConnectionProbe()
     ReadRegistrationSetting(server, u"Server", IDS_DEFAULT_SERVER);
     g_pProbeContext->strServer = server;
     g_pProbeContext->nThreadMarker.store(BeginDetachedThread(ConnectionProbeProc, g_pProbeContext));
+}
+
+// The exit status, for installers that call the program with switches.
+constexpr int kExitAccepted = 0;     // every switch stored (or no switches)
+constexpr int kExitRefused = 1;      // the agent refused a switch, or could not store it
+constexpr int kExitNotHandedOn = 2;  // a value before the first switch: nothing handed on
+constexpr int kExitNoAgent = 3;      // the registration agent could not be created
+
+int ExitStatusOf(HandOver handOver)
+{
+    switch (handOver) {
+    case HandOver::Refused:
+        return kExitRefused;
+    case HandOver::Abandoned:
+        return kExitNotHandedOn;
+    default:
+        return kExitAccepted;
+    }
 }
 
 void ShowAgentError()
@@ -51,12 +70,14 @@ BOOL CRegMainApp::InitInstance()
     StartConnectionProbe();
     SetApplicationIcon(LoadIcon(g_icon128));
 
+    m_nExitCode = kExitNoAgent;
     if (SUCCEEDED(CoInitialize(nullptr))) {
         const HRESULT hr = CoCreateInstance(CLSID_RavIrezo, nullptr, CLSCTX_INPROC_SERVER, IID_IRavIrezo,
                                             reinterpret_cast<void**>(&g_pAgent));
         if (SUCCEEDED(hr) && g_pAgent) {
             auto commandLine = std::make_unique<CRegCommandLineInfo>(g_pAgent);
             ParseCommandLine(*commandLine, Argc(), Argv());
+            m_nExitCode = ExitStatusOf(commandLine->GetHandOver());
             if (!commandLine->HasParameters() || commandLine->IsActivate()) {
                 // Pages an earlier run handed to the browser have been read by now.
                 RemoveStalePrivatePages();
@@ -74,6 +95,10 @@ BOOL CRegMainApp::InitInstance()
             ParseCommandLine(commandLine, Argc(), Argv());
             if (!commandLine.HasParameters())
                 ShowAgentError();
+            else
+                std::fprintf(stderr, "kestrinreg: the registration agent cannot be created (0x%08X); "
+                                     "nothing is handed to it\n",
+                             static_cast<unsigned>(hr));
         }
         CoUninitialize();
     }
@@ -82,4 +107,10 @@ BOOL CRegMainApp::InitInstance()
     if (g_pProbeContext->nThreadMarker.load() != 0)
         g_pProbeContext->nThreadMarker.store(0);
     return FALSE;
+}
+
+int CRegMainApp::ExitInstance()
+{
+    CWinApp::ExitInstance();
+    return m_nExitCode;
 }

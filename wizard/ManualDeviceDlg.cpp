@@ -17,26 +17,6 @@ namespace {
 constexpr int kYearsOffered = 5;
 constexpr UINT kTypedProductLimit = 19;
 
-bool IsLeapYear(int year)
-{
-    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
-int DaysInMonth(int month, int year)
-{
-    switch (month) {
-    case 2:
-        return IsLeapYear(year) ? 29 : 28;
-    case 4:
-    case 6:
-    case 9:
-    case 11:
-        return 30;
-    default:
-        return 31;
-    }
-}
-
 // The selected entry's text, or nothing when the list has no selection.
 bool SelectedText(const CComboBox& list, std::u16string& text)
 {
@@ -152,9 +132,7 @@ BOOL CManualDeviceDlg::IsDateValid()
     const int year = m_today.year - (kYearsOffered - 1) + yearIndex;
     const int month = monthIndex + 1;
     const int day = dayIndex + 1;
-    if (year == m_today.year && (month > m_today.month || (month == m_today.month && day > m_today.day)))
-        return FALSE;
-    return day <= DaysInMonth(month, year) ? TRUE : FALSE;
+    return IsPurchaseDate({year, month, day}, m_today) ? TRUE : FALSE;
 }
 
 void CManualDeviceDlg::UpdateOkButton()

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/ui/Dialog.h"
-#include "wizard/LocalDate.h"
+#include "data/LocalDate.h"
 
 #include <array>
 #include <string>

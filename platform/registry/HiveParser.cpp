@@ -3,6 +3,7 @@
 #include "platform/registry/RegistryText.h"
 #include "platform/text/Text.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace registry {
@@ -148,12 +149,19 @@ std::u16string CanonicalKey(std::u16string_view path)
     const std::size_t cut = path.find(u'\\');
     const std::u16string_view root = path.substr(0, cut);
     const std::u16string_view rest = cut == std::u16string_view::npos ? u"" : path.substr(cut);
+    std::u16string key;
     if (EqualsNoCase(root, kLocalMachine))
-        return std::u16string(kLocalMachine) + std::u16string(rest);
-    if (EqualsNoCase(root, kClassesRoot))
-        return std::u16string(kClassesUnderMachine) + std::u16string(rest);
-    throw ParseFailure("unsupported root key \"" + ToUtf8(root)
-                       + "\" (HKEY_LOCAL_MACHINE or HKEY_CLASSES_ROOT)");
+        key = std::u16string(kLocalMachine) + std::u16string(rest);
+    else if (EqualsNoCase(root, kClassesRoot))
+        key = std::u16string(kClassesUnderMachine) + std::u16string(rest);
+    else
+        throw ParseFailure("unsupported root key \"" + ToUtf8(root)
+                           + "\" (HKEY_LOCAL_MACHINE or HKEY_CLASSES_ROOT)");
+    const std::size_t depth = 1 + static_cast<std::size_t>(std::count(key.begin(), key.end(), u'\\'));
+    if (depth > kMaxKeyDepth)
+        throw ParseFailure("key " + std::to_string(depth) + " levels deep (at most "
+                           + std::to_string(kMaxKeyDepth) + ")");
+    return key;
 }
 
 class Parser {
@@ -170,14 +178,15 @@ public:
         const bool remove = !path.empty() && path.front() == u'-';
         if (remove)
             path.remove_prefix(1);
-        m_key = CanonicalKey(path);
+        m_hive.keys.push_back(CanonicalKey(path));
+        m_key = m_hive.keys.size() - 1;
         m_inDeletedKey = remove;
-        m_entries.push_back({remove ? HiveEntry::Kind::DeleteKey : HiveEntry::Kind::CreateKey, m_key, {}, REG_NONE, {}});
+        m_hive.entries.push_back({remove ? HiveEntry::Kind::DeleteKey : HiveEntry::Kind::CreateKey, m_key, {}, REG_NONE, {}});
     }
 
     void Value(std::u16string_view line)
     {
-        if (m_key.empty())
+        if (m_hive.keys.empty())
             throw ParseFailure("value before the first key");
         if (m_inDeletedKey)
             throw ParseFailure("value under a key that this hive deletes");
@@ -186,10 +195,10 @@ public:
         if (line.empty() || line.front() != u'=')
             throw ParseFailure("expected '=' after the value name");
         TakeData(TrimLeft(line.substr(1)), entry);
-        m_entries.push_back(std::move(entry));
+        m_hive.entries.push_back(std::move(entry));
     }
 
-    std::vector<HiveEntry> Take() { return std::move(m_entries); }
+    ParsedHive Take() { return std::move(m_hive); }
 
 private:
     static std::u16string TakeName(std::u16string_view& line)
@@ -262,9 +271,9 @@ private:
     }
 
     bool m_regedit4;
-    std::u16string m_key;
+    std::size_t m_key = 0;
     bool m_inDeletedKey = false;
-    std::vector<HiveEntry> m_entries;
+    ParsedHive m_hive;
 };
 
 bool IsBlankOrComment(std::u16string_view line)
@@ -293,10 +302,10 @@ ParsedHive ParseHive(std::string_view bytes)
     while (i < lines.size() && IsBlankOrComment(lines[i]))
         ++i;
     if (i == lines.size())
-        return {{}, HiveError{1, "empty hive: expected REGEDIT4 or Windows Registry Editor Version 5.00"}};
+        return {{}, {}, HiveError{1, "empty hive: expected REGEDIT4 or Windows Registry Editor Version 5.00"}};
     const std::u16string_view header = TrimRight(lines[i]);
     if (header != kHeaderRegedit4 && header != kHeaderVersion5)
-        return {{}, HiveError{i + 1, "expected REGEDIT4 or Windows Registry Editor Version 5.00 as the first line"}};
+        return {{}, {}, HiveError{i + 1, "expected REGEDIT4 or Windows Registry Editor Version 5.00 as the first line"}};
 
     Parser parser(header == kHeaderRegedit4);
     for (++i; i < lines.size(); ++i) {
@@ -313,10 +322,10 @@ ParsedHive ParseHive(std::string_view bytes)
             else
                 throw ParseFailure("expected a [key] or a \"name\"= line");
         } catch (const ParseFailure& failure) {
-            return {{}, HiveError{first + 1, failure.what()}};
+            return {{}, {}, HiveError{first + 1, failure.what()}};
         }
     }
-    return {parser.Take(), std::nullopt};
+    return parser.Take();
 }
 
 } // namespace registry

@@ -10,14 +10,16 @@
 
 namespace registry {
 
-// One change a hive makes to the layers below it. Key paths are absolute and
-// start with HKEY_LOCAL_MACHINE (HKEY_CLASSES_ROOT is rewritten to its place
-// under SOFTWARE\Classes); they keep the case the hive wrote.
+// Keys may be at most this many levels deep, HKEY_LOCAL_MACHINE included, as
+// in the platform's registry.
+constexpr std::size_t kMaxKeyDepth = 512;
+
+// One change a hive makes to the layers below it.
 struct HiveEntry {
     enum class Kind { CreateKey, DeleteKey, SetValue, DeleteValue };
 
     Kind kind;
-    std::u16string key;
+    std::size_t key;     // index into ParsedHive::keys
     std::u16string name; // empty for the default value (@)
     DWORD type = REG_NONE;
     std::vector<std::uint8_t> data;
@@ -29,6 +31,11 @@ struct HiveError {
 };
 
 struct ParsedHive {
+    // The key path of each [section], once: entries refer to them by index, so
+    // that the work per value does not grow with the depth of its key. Paths
+    // are absolute and start with HKEY_LOCAL_MACHINE (HKEY_CLASSES_ROOT is
+    // rewritten to its place under SOFTWARE\Classes); they keep the hive's case.
+    std::vector<std::u16string> keys;
     std::vector<HiveEntry> entries;
     std::optional<HiveError> error;
 };

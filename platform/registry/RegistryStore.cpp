@@ -3,12 +3,14 @@
 #include "platform/registry/RegistryText.h"
 #include "platform/text/Text.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
+#include <cstring>
 
+#include <fcntl.h>
 #include <limits.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace registry {
@@ -21,16 +23,18 @@ std::u16string FoldKey(std::u16string_view text)
     return folded;
 }
 
+// Only the keys a hive names are held: a key's parents exist through it, so
+// that a deep key costs no more than the length of its path.
 void RegistryStore::CreateKey(const std::u16string& key)
 {
-    // A key brings its parents into being, as importing a hive does.
-    for (std::size_t cut = key.find(u'\\'); cut != std::u16string::npos; cut = key.find(u'\\', cut + 1))
-        m_keys[key.substr(0, cut)];
     m_keys[key];
 }
 
 void RegistryStore::DeleteKey(const std::u16string& key)
 {
+    // The parent stays when its last child goes, as in the platform's registry.
+    if (const std::size_t cut = key.rfind(u'\\'); cut != std::u16string::npos && HasKey(key))
+        m_keys[key.substr(0, cut)];
     const std::u16string below = key + u'\\';
     for (auto it = m_keys.lower_bound(key); it != m_keys.end();) {
         if (it->first != key && !it->first.starts_with(below))
@@ -39,10 +43,14 @@ void RegistryStore::DeleteKey(const std::u16string& key)
     }
 }
 
-void RegistryStore::Apply(const std::vector<HiveEntry>& entries)
+void RegistryStore::Apply(const ParsedHive& hive)
 {
-    for (const HiveEntry& entry : entries) {
-        const std::u16string key = FoldKey(entry.key);
+    std::vector<std::u16string> keys;
+    keys.reserve(hive.keys.size());
+    for (const std::u16string& key : hive.keys)
+        keys.push_back(FoldKey(key));
+    for (const HiveEntry& entry : hive.entries) {
+        const std::u16string& key = keys[entry.key];
         switch (entry.kind) {
         case HiveEntry::Kind::CreateKey:
             CreateKey(key);
@@ -72,7 +80,14 @@ void RegistryStore::SetDefault(const std::u16string& key, const std::u16string& 
 
 bool RegistryStore::HasKey(const std::u16string& key) const
 {
-    return m_keys.contains(FoldKey(key));
+    const std::u16string folded = FoldKey(key);
+    if (m_keys.contains(folded))
+        return true;
+    // Every path below the key sorts after key + "\\" and before anything else
+    // that does not start with it.
+    const std::u16string below = folded + u'\\';
+    const auto it = m_keys.lower_bound(below);
+    return it != m_keys.end() && it->first.starts_with(below);
 }
 
 const StoredValue* RegistryStore::Find(const std::u16string& key, const std::u16string& name) const
@@ -96,15 +111,62 @@ std::string ExecutableDirectory()
     return exe.substr(0, exe.rfind('/'));
 }
 
-bool ReadFile(const std::string& path, std::string& contents)
+struct HiveFile {
+    std::string contents;
+    std::string problem; // empty when read
+    bool missing = false;
+};
+
+std::string Reason(const char* what)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    contents = buffer.str();
-    return !in.bad();
+    return std::string(what) + ": " + std::strerror(errno);
+}
+
+std::string TooLarge()
+{
+    return "larger than " + std::to_string(kMaxHiveBytes / (1024 * 1024)) + " MiB";
+}
+
+// Reads at most kMaxHiveBytes of a regular file. Anything else (a FIFO that
+// would block, a device that never ends) is refused before it is read.
+HiveFile ReadHiveFile(const std::string& path)
+{
+    HiveFile file;
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        file.missing = errno == ENOENT;
+        file.problem = Reason("cannot be read");
+        return file;
+    }
+    struct stat info {};
+    if (fstat(fd, &info) != 0)
+        file.problem = Reason("cannot be read");
+    else if (!S_ISREG(info.st_mode))
+        file.problem = "not a regular file";
+    else if (static_cast<std::uint64_t>(info.st_size) > kMaxHiveBytes)
+        file.problem = TooLarge();
+    if (!file.problem.empty()) {
+        close(fd);
+        return file;
+    }
+    // Read to the end, not to the size fstat gave: the file may have grown.
+    char buffer[65536];
+    while (file.contents.size() <= kMaxHiveBytes) {
+        const ssize_t n = read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            file.problem = Reason("cannot be read");
+        if (n <= 0)
+            break;
+        file.contents.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(fd);
+    if (file.contents.size() > kMaxHiveBytes)
+        file.problem = TooLarge();
+    if (!file.problem.empty())
+        file.contents.clear();
+    return file;
 }
 
 void Report(const std::string& path, std::size_t line, const std::string& message)
@@ -148,19 +210,20 @@ RegistryStore LoadStore(const std::vector<HiveSource>& sources, bool report)
 {
     RegistryStore store;
     for (const HiveSource& source : sources) {
-        std::string contents;
-        if (!ReadFile(source.path, contents)) {
-            if (source.required && report)
-                Report(source.path, 0, "cannot be read");
+        const HiveFile file = ReadHiveFile(source.path);
+        if (!file.problem.empty()) {
+            // A default location may well hold no hive.
+            if (report && (source.required || !file.missing))
+                Report(source.path, 0, file.problem);
             continue;
         }
-        const ParsedHive hive = ParseHive(contents);
+        const ParsedHive hive = ParseHive(file.contents);
         if (hive.error) {
             if (report)
                 Report(source.path, hive.error->line, hive.error->message);
             continue;
         }
-        store.Apply(hive.entries);
+        store.Apply(hive);
     }
     AddBuiltInDefaults(store);
     return store;

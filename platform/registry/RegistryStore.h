@@ -17,7 +17,7 @@ struct StoredValue {
 // case, as the platform's registry does.
 class RegistryStore {
 public:
-    void Apply(const std::vector<HiveEntry>& entries);
+    void Apply(const ParsedHive& hive);
     void SetDefault(const std::u16string& key, const std::u16string& name, StoredValue value);
 
     bool HasKey(const std::u16string& key) const;
@@ -35,6 +35,9 @@ private:
 // Case-folded form of a key path or value name, as the store indexes it.
 std::u16string FoldKey(std::u16string_view text);
 
+// A hive file may hold at most this many bytes; a larger one is ignored whole.
+constexpr std::size_t kMaxHiveBytes = 4 * 1024 * 1024;
+
 // Hive files as the process sees them, later over earlier: the installed
 // defaults beside the program, /etc/kestrin/registry.reg, then KESTRIN_REGISTRY.
 struct HiveSource {
@@ -43,9 +46,10 @@ struct HiveSource {
 };
 std::vector<HiveSource> StandardHiveSources();
 
-// Reads and layers the given hives. A hive that cannot be read or parsed is
-// left out, and reported on stderr with its file (and line) when report is
-// set. A component with its own copy of this layer reads quietly, since the
+// Reads and layers the given hives. A hive that cannot be read, is not a
+// regular file, is larger than kMaxHiveBytes or cannot be parsed is left out,
+// and reported on stderr with its file (and line) when report is set; a
+// default location that holds no file is skipped in silence. A component with its own copy of this layer reads quietly, since the
 // program that loaded it has already reported.
 RegistryStore LoadStore(const std::vector<HiveSource>& sources, bool report = true);
 

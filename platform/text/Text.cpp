@@ -190,6 +190,46 @@ std::u16string FromUtf8(std::string_view bytes)
     return out;
 }
 
+namespace {
+
+bool IsTerminalControl(char16_t ch)
+{
+    return ch < 0x20 || (ch >= 0x7F && ch <= 0x9F);
+}
+
+// Characters that reorder or break the text around them.
+bool IsLayoutControl(char16_t ch)
+{
+    return (ch >= 0x202A && ch <= 0x202E) || (ch >= 0x2066 && ch <= 0x2069) || ch == 0x2028 || ch == 0x2029;
+}
+
+void AppendHex(std::u16string& out, char16_t ch, int digits)
+{
+    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4)
+        out.push_back(u"0123456789ABCDEF"[(ch >> shift) & 0xF]);
+}
+
+} // namespace
+
+std::string ToPrintableUtf8(std::u16string_view text)
+{
+    std::u16string shown;
+    shown.reserve(text.size());
+    for (char16_t ch : text) {
+        if (IsTerminalControl(ch)) {
+            shown += u"\\x";
+            AppendHex(shown, ch, 2);
+        } else if (IsLayoutControl(ch)) {
+            shown += u"\\u{";
+            AppendHex(shown, ch, 4);
+            shown += u'}';
+        } else {
+            shown.push_back(ch);
+        }
+    }
+    return ToUtf8(shown);
+}
+
 std::u16string FormatDecimal(std::int64_t value, int minDigits)
 {
     // Work on the magnitude as unsigned so that the smallest value does not overflow.

@@ -35,6 +35,12 @@ std::u16string WidenLatin1(std::string_view bytes);
 std::string ToUtf8(std::u16string_view text);
 std::u16string FromUtf8(std::string_view bytes);
 
+// The text as UTF-8 that shows as it is on one terminal line and cannot steer
+// the terminal: C0 and C1 controls, DEL and NUL as \xNN; bidirectional
+// embedding, override and isolate controls and the line and paragraph
+// separators as \u{NNNN}.
+std::string ToPrintableUtf8(std::u16string_view text);
+
 // Decimal digits of `value`, zero-padded on the left to at least `minDigits`
 // digits (the sign, if any, comes first): FormatDecimal(7, 2) == u"07".
 std::u16string FormatDecimal(std::int64_t value, int minDigits = 1);

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <string>
 
 namespace ui::detail {
 struct ApplicationState {
@@ -21,6 +22,40 @@ namespace {
 
 CWinApp* g_pApp = nullptr;
 bool g_noDisplay = false;
+HICON g_applicationIcon = nullptr;
+
+// The toolkit's application of CWinApp::Run, made when the first window needs it.
+// It gets its own copy of the arguments, the program's name alone: the toolkit
+// takes options such as -reverse or -platform out of the arguments it is given,
+// and every argument belongs to the program.
+struct OwnApplication {
+    explicit OwnApplication(const char* name) : programName(name), argv{programName.data(), nullptr}
+    {
+        application = std::make_unique<QApplication>(argc, argv);
+    }
+    std::string programName;
+    int argc = 1;
+    char* argv[2];
+    std::unique_ptr<QApplication> application;
+};
+std::unique_ptr<OwnApplication> g_ownApplication;
+
+std::string ProgramName(const CWinApp* app)
+{
+    if (app == nullptr || app->Argc() < 1 || app->Argv()[0] == nullptr)
+        return "kestrin";
+    return app->Argv()[0];
+}
+
+void ApplyApplicationIcon()
+{
+    QIcon icon;
+    if (g_applicationIcon) {
+        for (const QImage& image : ui::detail::DecodeIconGroup(g_applicationIcon->data, g_applicationIcon->size))
+            icon.addPixmap(QPixmap::fromImage(image));
+    }
+    QApplication::setWindowIcon(icon);
+}
 
 std::function<void(DWORD, DWORD)>& BeepObserver()
 {
@@ -42,6 +77,27 @@ namespace detail {
 bool NoDisplay()
 {
     return g_noDisplay;
+}
+
+void EnsureApplication()
+{
+    if (QCoreApplication::instance())
+        return;
+    // Installers run the program with switches and no desktop: it starts without
+    // a display then, and any window it would show is refused (CDialog::DoModal).
+    if (!DisplayAvailable()) {
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        g_noDisplay = true;
+        // The toolkit's warnings about the missing desktop session mean nothing here.
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
+            if (type == QtCriticalMsg || type == QtFatalMsg)
+                std::fprintf(stderr, "%s\n", qPrintable(message));
+        });
+    }
+    g_ownApplication = std::make_unique<OwnApplication>(ProgramName(g_pApp).c_str());
+    if (g_pApp)
+        QCoreApplication::setApplicationName(QString::fromStdString(ToUtf8(g_pApp->m_strAppName)));
+    ApplyApplicationIcon();
 }
 }  // namespace detail
 
@@ -119,34 +175,27 @@ int CWinApp::ExitInstance()
 
 void CWinApp::SetApplicationIcon(HICON hIcon)
 {
-    QIcon icon;
-    if (hIcon) {
-        for (const QImage& image : ui::detail::DecodeIconGroup(hIcon->data, hIcon->size))
-            icon.addPixmap(QPixmap::fromImage(image));
-    }
-    QApplication::setWindowIcon(icon);
+    g_applicationIcon = hIcon;
+    if (QCoreApplication::instance())
+        ApplyApplicationIcon();
 }
 
 int CWinApp::Run(int argc, char** argv)
 {
     m_argc = argc;
     m_argv = argv;
-    // Installers run the program with switches and no desktop: it starts without
-    // a display then, and any window it would show is refused (CDialog::DoModal).
-    if (!ui::DisplayAvailable()) {
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-        g_noDisplay = true;
-        // The toolkit's warnings about the missing desktop session mean nothing here.
-        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
-            if (type == QtCriticalMsg || type == QtFatalMsg)
-                std::fprintf(stderr, "%s\n", qPrintable(message));
-        });
+    if (m_strAppName.empty() && argc > 0) {
+        const std::string program = argv[0];
+        m_strAppName = FromUtf8(program.substr(program.rfind('/') + 1));
     }
-    ui::Application application(m_argc, m_argv);
-    if (m_strAppName.empty() && argc > 0)
-        m_strAppName = FromUtf8(QCoreApplication::applicationName().toStdString());
-    QCoreApplication::setApplicationName(QString::fromStdString(ToUtf8(m_strAppName)));
+    // The toolkit is started by the first window: a run that shows none (an
+    // installer's switches) needs no display and hears nothing from it.
     InitInstance();  // FALSE: no event loop follows; the application ends here
     m_pMainWnd = nullptr;
-    return ExitInstance();
+    const int exitCode = ExitInstance();
+    if (g_ownApplication) {
+        ui::Application::DiscardClosedWindows();
+        g_ownApplication.reset();
+    }
+    return exitCode;
 }

@@ -17,6 +17,7 @@
 
 namespace ui::detail {
 bool NoDisplay();
+void EnsureApplication();
 }
 
 namespace {
@@ -58,6 +59,7 @@ BOOL CDialog::CreateWindowFromTemplate(CDialog* pParent)
 {
     if (m_window)
         return FALSE;
+    ui::detail::EnsureApplication();
     QWidget* parent = pParent && pParent->m_window ? pParent->m_window.get() : nullptr;
     m_window = std::make_unique<ui::detail::DialogWindow>(*this, m_template, parent);
     m_systemMenu = (m_template.style & DS_SYSMENU) ? std::make_unique<CMenu>() : nullptr;
@@ -85,6 +87,7 @@ void CDialog::InitialiseWindow(bool show)
 
 int CDialog::DoModal()
 {
+    ui::detail::EnsureApplication();
     if (ui::detail::NoDisplay() && !TestHook()) {
         const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
         std::fprintf(stderr, "%s: no display to show a window on ($DISPLAY and $WAYLAND_DISPLAY are unset); "

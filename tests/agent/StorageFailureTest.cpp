@@ -4,6 +4,8 @@
 
 #include <sstream>
 
+#include <sys/stat.h>
+
 namespace {
 
 using StorageFailure = AgentTest;
@@ -109,6 +111,68 @@ TEST_F(StorageFailure, DamagedPageIsCaughtBeforeAnyWrite)
     EXPECT_NE(err.find(m_database), std::string::npos) << err;
     EXPECT_EQ(err.find('\n'), err.size() - 1) << "one message: " << err;
     EXPECT_EQ(Contents(m_database), bytes);
+}
+
+TEST_F(StorageFailure, AFileThatIsNotOursKeepsItsMode)
+{
+    const std::string elsewhere = m_dir + "/someone-elses-notes";
+    for (const bool throughLink : {false, true}) {
+        SCOPED_TRACE(throughLink ? "through a symbolic link" : "in the database's place");
+        std::filesystem::remove_all(m_dir + "/data");
+        std::filesystem::create_directory(m_dir + "/data");
+        const std::string file = throughLink ? elsewhere : m_database;
+        std::ofstream(file) << "These are my notes, not a database. Sixteen bytes and more.\n";
+        ASSERT_EQ(chmod(file.c_str(), 0644), 0);
+        if (throughLink)
+            std::filesystem::create_symlink(elsewhere, m_database);
+        const std::string before = Contents(file);
+
+        AgentPtr agent = CreateAgent();
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(agent->LoadCustomer(), 0);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("left as it is"), std::string::npos) << err;
+
+        struct stat info {};
+        ASSERT_EQ(stat(file.c_str(), &info), 0);
+        EXPECT_EQ(info.st_mode & 07777, 0644u);
+        EXPECT_EQ(Contents(file), before);
+    }
+}
+
+TEST_F(StorageFailure, ADatabaseSettingThatIsNoPathIsReportedAndTheDefaultUsed)
+{
+    const std::string cut = m_dir + "/cut";
+    const struct {
+        const char* what;
+        std::string value;
+        const char* says;
+    } cases[] = {
+        {"dword", "dword:00000001", "a dword"},
+        {"binary", "hex:2f,00,74,00", "binary"},
+        {"expandable", "hex(2):2f,00,74,00,00,00", "an expandable string"},
+        {"NUL in the text", "\"" + cut + std::string(1, '\0') + "/elsewhere.db\"", "a text holding a NUL"},
+    };
+    const std::string defaultPath = m_dir + "/xdg/kestrin/registration.db";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(m_dir + "/xdg");
+        const std::string hive = m_dir + "/setting.reg";
+        std::ofstream(hive, std::ios::binary) << "REGEDIT4\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Kestrin\\Registration]\n"
+                                              << "\"Database\"=" << c.value << "\n";
+        setenv("KESTRIN_REGISTRY", (std::string(KESTRIN_BUILD_HIVE) + ":" + hive).c_str(), 1);
+
+        ::testing::internal::CaptureStderr();
+        AgentPtr agent = CreateAgent();
+        ASSERT_TRUE(agent);
+        EXPECT_EQ(agent->LoadCustomer(), 1);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("\"Database\" setting is "), std::string::npos) << err;
+        EXPECT_NE(err.find(c.says), std::string::npos) << err;
+        EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;
+        EXPECT_TRUE(std::filesystem::exists(defaultPath));
+        EXPECT_FALSE(std::filesystem::exists(cut));
+    }
 }
 
 } // namespace

@@ -14,6 +14,7 @@ struct Parsed {
     std::vector<std::string> calls;
     BOOL hasParameters;
     BOOL activate;
+    HandOver handOver;
 };
 
 Parsed Parse(CRecordingAgent& agent, std::vector<const char*> args)
@@ -25,6 +26,7 @@ Parsed Parse(CRecordingAgent& agent, std::vector<const char*> args)
         ParseCommandLine(info, static_cast<int>(args.size()), args.data());
         result.hasParameters = info.HasParameters();
         result.activate = info.IsActivate();
+        result.handOver = info.GetHandOver();
     }
     result.calls = agent.Calls();
     return result;
@@ -39,22 +41,25 @@ TEST(RegCommandLineInfo, CommandLinesTable)
         std::vector<std::string> calls;
         BOOL hasParameters;
         BOOL activate;
+        HandOver handOver;
     } cases[] = {
-        {{}, {}, FALSE, FALSE},
-        {{"/Activate"}, {}, TRUE, TRUE},
-        {{"/a", "x", "y", "/b", "z"}, {"ProcessCommand(a: x, y)", "ProcessCommand(b: z)"}, TRUE, FALSE},
-        {{"-a", "x"}, {"ProcessCommand(a: x)"}, TRUE, FALSE},
-        {{"x", "/a"}, {}, TRUE, FALSE},
-        {{"/activate", "x"}, {}, TRUE, TRUE},
-        {{"/a", "/activate", "x"}, {"ProcessCommand(a: x)"}, TRUE, TRUE},
+        {{}, {}, FALSE, FALSE, HandOver::NoParameters},
+        {{"/Activate"}, {}, TRUE, TRUE, HandOver::Accepted},
+        {{"/a", "x", "y", "/b", "z"}, {"ProcessCommand(a: x, y)", "ProcessCommand(b: z)"}, TRUE, FALSE,
+         HandOver::Accepted},
+        {{"-a", "x"}, {"ProcessCommand(a: x)"}, TRUE, FALSE, HandOver::Accepted},
+        {{"x", "/a"}, {}, TRUE, FALSE, HandOver::Abandoned},
+        {{"/activate", "x"}, {}, TRUE, TRUE, HandOver::Abandoned},
+        {{"/a", "/activate", "x"}, {"ProcessCommand(a: x)"}, TRUE, TRUE, HandOver::Accepted},
         {{"/a", "x", "/b", "y", "stray", "/c"},
-         {"ProcessCommand(a: x)", "ProcessCommand(b: y, stray)", "ProcessCommand(c)"}, TRUE, FALSE},
-        {{"x", "/activate"}, {}, TRUE, FALSE}, // parsing stopped before "activate" was seen
-        {{"/activate", "/a", "1"}, {"ProcessCommand(a: 1)"}, TRUE, TRUE},
+         {"ProcessCommand(a: x)", "ProcessCommand(b: y, stray)", "ProcessCommand(c)"}, TRUE, FALSE,
+         HandOver::Accepted},
+        {{"x", "/activate"}, {}, TRUE, FALSE, HandOver::Abandoned}, // parsing stopped before "activate" was seen
+        {{"/activate", "/a", "1"}, {"ProcessCommand(a: 1)"}, TRUE, TRUE, HandOver::Accepted},
         {{"/application", "ID=Monitor", "os=Linux 6.1 (x86_64)"},
-         {"ProcessCommand(application: ID=Monitor, os=Linux 6.1 (x86_64))"}, TRUE, FALSE},
-        {{"/customer", "city=Łódź"}, {"ProcessCommand(customer: city=Łódź)"}, TRUE, FALSE},
-        {{"/"}, {"ProcessCommand()"}, TRUE, FALSE},
+         {"ProcessCommand(application: ID=Monitor, os=Linux 6.1 (x86_64))"}, TRUE, FALSE, HandOver::Accepted},
+        {{"/customer", "city=Łódź"}, {"ProcessCommand(customer: city=Łódź)"}, TRUE, FALSE, HandOver::Accepted},
+        {{"/"}, {"ProcessCommand()"}, TRUE, FALSE, HandOver::Accepted},
     };
     for (const auto& c : cases) {
         std::string line;
@@ -65,6 +70,7 @@ TEST(RegCommandLineInfo, CommandLinesTable)
         EXPECT_EQ(parsed.calls, c.calls) << line;
         EXPECT_EQ(parsed.hasParameters, c.hasParameters) << line;
         EXPECT_EQ(parsed.activate, c.activate) << line;
+        EXPECT_EQ(parsed.handOver, c.handOver) << line;
         EXPECT_EQ(agent.references, 1u) << line; // the object's own reference is released
     }
 }
@@ -75,6 +81,7 @@ TEST(RegCommandLineInfo, AgentRefusalStopsTheHandOver)
     agent.onProcessCommand = [](const CRegCommandParam& p) { return p.m_strName == u"a" ? 7 : 0; };
     const Parsed parsed = Parse(agent, {"/a", "/b"});
     EXPECT_EQ(parsed.calls, (std::vector<std::string>{"ProcessCommand(a)"}));
+    EXPECT_EQ(parsed.handOver, HandOver::Refused);
 }
 
 TEST(RegCommandLineInfo, SendToAgentReturnsTheFirstRefusal)
@@ -97,6 +104,7 @@ TEST(RegCommandLineInfo, NoAgentOnlyNotesThatParametersCame)
     EXPECT_EQ(info.HasParameters(), TRUE);
     EXPECT_EQ(info.IsActivate(), FALSE);
     EXPECT_EQ(info.SendToAgent(), 0);
+    EXPECT_EQ(info.GetHandOver(), HandOver::Abandoned);
 }
 
 TEST(RegCommandLineInfo, HoldsItsOwnAgentReferenceUntilDestroyed)

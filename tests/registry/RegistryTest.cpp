@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <optional>
 
+#include <sys/stat.h>
+
 namespace {
 
 constexpr char kV5[] = "Windows Registry Editor Version 5.00\r\n";
@@ -186,6 +188,75 @@ TEST_F(Registry, BadHiveIsReportedOnceWithFileAndLineAndIgnored)
         EXPECT_NE(err.find(c.says), std::string::npos) << err;
         EXPECT_EQ(err.find('\n'), err.size() - 1) << "exactly one line: " << err;
     }
+}
+
+TEST_F(Registry, HostileHivesAreReportedAndIgnoredWithoutHangingOrGrowing)
+{
+    std::string deep = std::string(kV5) + "[HKEY_LOCAL_MACHINE";
+    for (int i = 0; i < 40000; ++i)
+        deep += "\\a";
+    deep += "]\n";
+    // Each key one level below the one before, every one with a value.
+    std::string nested = kV5;
+    std::string path = "HKEY_LOCAL_MACHINE";
+    for (int i = 0; i < 2000; ++i) {
+        path += "\\k";
+        nested += "[" + path + "]\n\"V\"=\"1\"\n";
+    }
+    const std::string big = std::string(kV5) + "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Test]\n\"A\"=\"1\"\n;"
+        + std::string(registry::kMaxHiveBytes, 'x') + "\n";
+    const std::string fifo = m_dir + "/fifo.reg";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        const char* what;
+        std::string path;
+        std::string says;
+    } cases[] = {
+        {"40,000 levels deep", Write("deep.reg", deep), ":2: key 40001 levels deep (at most 512)"},
+        {"2,000 nested keys", Write("nested.reg", nested), ":1024: key 513 levels deep (at most 512)"},
+        {"larger than the limit", Write("big.reg", big), ": larger than 4 MiB"},
+        {"a FIFO", fifo, ": not a regular file"},
+        {"/dev/urandom", "/dev/urandom", ": not a regular file"},
+        {"/dev/zero", "/dev/zero", ": not a regular file"},
+        {"a folder", m_dir, ": not a regular file"},
+    };
+    const std::string good = Write("good.reg", std::string(kV5) + "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Test]\n\"Base\"=\"kept\"\n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ::testing::internal::CaptureStderr();
+        registry::UseHivesForProcess({{good, false}, {c.path, true}});
+        EXPECT_EQ(QueryMachine(u"Base")->bytes, Utf16z(u"kept"));
+        EXPECT_FALSE(QueryMachine(u"A"));
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(err.find("kestrin registry: " + c.path + c.says + "; hive ignored\n"), std::string::npos) << err;
+        EXPECT_EQ(err.find('\n'), err.size() - 1) << "exactly one line: " << err;
+    }
+}
+
+TEST_F(Registry, DeepestKeyAndItsParentsOpenAndAParentOutlivesItsLastChild)
+{
+    std::u16string deepest = u"SOFTWARE";
+    std::string hive = std::string(kV5) + "[HKEY_LOCAL_MACHINE\\SOFTWARE";
+    for (std::size_t depth = 2; depth < registry::kMaxKeyDepth; ++depth) {
+        deepest += u"\\k";
+        hive += "\\k";
+    }
+    Use({hive + "]\n\"V\"=\"1\"\n"});
+    EXPECT_EQ(Query(HKEY_LOCAL_MACHINE, deepest.c_str(), u"V")->bytes, Utf16z(u"1"));
+    const std::u16string parent = deepest.substr(0, deepest.rfind(u'\\'));
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, parent.c_str(), 0, KEY_QUERY_VALUE, &key), ERROR_SUCCESS);
+    EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+
+    Use({std::string(kV5) + "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Test\\Child]\n\"V\"=\"1\"\n",
+         std::string(kV5) + "[-HKEY_LOCAL_MACHINE\\SOFTWARE\\Test\\Child]\n"});
+    EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Test\\Child", 0, KEY_QUERY_VALUE, &key),
+              ERROR_FILE_NOT_FOUND);
+    ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Test", 0, KEY_QUERY_VALUE, &key), ERROR_SUCCESS);
+    EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+    // A key whose name only begins like another's is not its parent.
+    Use({std::string(kV5) + "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Test0\\Child]\n"});
+    EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Test", 0, KEY_QUERY_VALUE, &key), ERROR_FILE_NOT_FOUND);
 }
 
 TEST_F(Registry, MissingNamedHiveIsReportedAndDefaultLocationsAreNot)

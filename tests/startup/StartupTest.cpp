@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -59,7 +60,8 @@ constexpr const char* kAgentError = "message=Unable to perform registration due 
 TEST_F(Startup, WithoutAnAgentAndWithoutParametersMessage121IsShown)
 {
     const ChildRun run = Start({}, false);
-    EXPECT_EQ(run.status, 0);
+    ASSERT_TRUE(WIFEXITED(run.status));
+    EXPECT_EQ(WEXITSTATUS(run.status), 3) << "the status of an agent that cannot be created";
     EXPECT_TRUE(Has(run, kAgentError)) << run.output;
     EXPECT_FALSE(Has(run, "welcome"));
 }
@@ -67,7 +69,8 @@ TEST_F(Startup, WithoutAnAgentAndWithoutParametersMessage121IsShown)
 TEST_F(Startup, WithoutAnAgentAParameterShowsNothing)
 {
     const ChildRun run = Start({"/application", "ID=Monitor"}, false);
-    EXPECT_EQ(run.status, 0);
+    ASSERT_TRUE(WIFEXITED(run.status));
+    EXPECT_EQ(WEXITSTATUS(run.status), 3);
     EXPECT_EQ(run.output, "");
 }
 

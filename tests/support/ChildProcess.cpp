@@ -31,6 +31,8 @@ std::vector<std::string> MergedEnvironment(const std::vector<std::string>& overr
     return merged;
 }
 
+}  // namespace
+
 std::vector<char*> Pointers(std::vector<std::string>& texts)
 {
     std::vector<char*> pointers;
@@ -39,8 +41,6 @@ std::vector<char*> Pointers(std::vector<std::string>& texts)
     pointers.push_back(nullptr);
     return pointers;
 }
-
-}  // namespace
 
 ChildRun RunChild(std::vector<std::string> argv, const std::vector<std::string>& environment)
 {

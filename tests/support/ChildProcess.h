@@ -13,6 +13,9 @@ struct ChildRun {
 
 long long MonotonicNanoseconds();
 
+// The texts as a null-terminated array for exec (argv, envp); they must outlive it.
+std::vector<char*> Pointers(std::vector<std::string>& texts);
+
 // Runs argv[0] with the given arguments; `environment` entries ("NAME=value")
 // replace the parent's values of the same names.
 ChildRun RunChild(std::vector<std::string> argv, const std::vector<std::string>& environment = {});

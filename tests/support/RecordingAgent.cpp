@@ -111,7 +111,7 @@ LONG CRecordingAgent::SaveCustomer()
 LONG CRecordingAgent::LoadCustomer()
 {
     Log("LoadCustomer()");
-    return 0;
+    return 1;
 }
 
 LONG CRecordingAgent::GetCustomer(CRegPropertyList* list)
@@ -137,7 +137,7 @@ LONG CRecordingAgent::SaveApplications()
 LONG CRecordingAgent::LoadApplications()
 {
     Log("LoadApplications()");
-    return 0;
+    return 1;
 }
 
 LONG CRecordingAgent::GetApplicationCount()
@@ -183,7 +183,7 @@ LONG CRecordingAgent::SaveDevices()
 LONG CRecordingAgent::LoadDevices()
 {
     Log("LoadDevices()");
-    return 0;
+    return 1;
 }
 
 LONG CRecordingAgent::GetDeviceCount()

@@ -8,7 +8,8 @@
 #include <vector>
 
 // An agent for tests: serves scripted records, logs every call with its
-// arguments (UTF-8, one line per call) and can be told to refuse.
+// arguments (UTF-8, one line per call) and can be told to refuse. Its Loads
+// answer 1, as the bundled agent does once it has read its data.
 class CRecordingAgent : public IRavIrezo {
 public:
     using Record = std::vector<std::pair<std::u16string, std::u16string>>;

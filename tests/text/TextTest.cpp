@@ -76,3 +76,20 @@ TEST(Text, NullTextsAreEmpty)
     EXPECT_EQ(FromText(nullptr), u"");
     EXPECT_EQ(TextLength(u"abc"), 3u);
 }
+
+TEST(Text, PrintableUtf8EscapesWhatWouldSteerATerminal)
+{
+    const struct {
+        std::u16string in;
+        std::string out;
+    } cases[] = {
+        {std::u16string(u"a\0b", 3), "a\\x00b"},
+        {u"\x1B[2J\x1F \x7E\x7F", "\\x1B[2J\\x1F ~\\x7F"},
+        {u"\u0080\u009B\u009F\u00A0\u00E9", "\\x80\\x9B\\x9F\xC2\xA0\xC3\xA9"},
+        {u"\u2027\u2028\u2029\u202A\u202E\u202F", "\xE2\x80\xA7\\u{2028}\\u{2029}\\u{202A}\\u{202E}\xE2\x80\xAF"},
+        {u"\u2065\u2066\u2069\u206A", "\xE2\x81\xA5\\u{2066}\\u{2069}\xE2\x81\xAA"},
+        {u"\U0001F600 C:\\path", "\xF0\x9F\x98\x80 C:\\path"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ToPrintableUtf8(c.in), c.out) << ToUtf8(c.in);
+}

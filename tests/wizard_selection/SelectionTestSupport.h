@@ -6,7 +6,7 @@
 #include "tests/support/DialogInput.h"
 #include "tests/support/ModalScript.h"
 #include "tests/support/RecordingAgent.h"
-#include "wizard/LocalDate.h"
+#include "data/LocalDate.h"
 
 #include <gtest/gtest.h>
 

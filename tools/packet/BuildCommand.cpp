@@ -22,12 +22,11 @@ std::string Hex(HRESULT hr)
 }
 
 // The agent's data as the wizard's pages would have them: Load before Get.
-// What Load answers is the agent's own affair; callers do not read it.
-void LoadEverything(IRavIrezo& agent)
+// A document built from an agent that could not read its data would say that
+// nothing is registered: the bundled agent answers 0 then, and has said why.
+bool LoadEverything(IRavIrezo& agent)
 {
-    agent.LoadCustomer();
-    agent.LoadApplications();
-    agent.LoadDevices();
+    return agent.LoadCustomer() != 0 && agent.LoadApplications() != 0 && agent.LoadDevices() != 0;
 }
 
 int Build(bool encode, std::ostream& out, std::ostream& err)
@@ -58,10 +57,13 @@ int RunBuild(bool encode, std::ostream& out, std::ostream& err)
                                              reinterpret_cast<void**>(&agent));
     int status = kExitNoAgent;
     if (SUCCEEDED(created) && agent != nullptr) {
-        LoadEverything(*agent);
-        g_pAgent = agent;
-        status = Build(encode, out, err);
-        g_pAgent = nullptr;
+        if (LoadEverything(*agent)) {
+            g_pAgent = agent;
+            status = Build(encode, out, err);
+            g_pAgent = nullptr;
+        } else {
+            status = kExitAgentFailed;
+        }
         agent->Release();
     } else {
         err << "kestrin-packet: the registration agent cannot be created (" << Hex(created)

@@ -35,7 +35,9 @@ constexpr char kUsage[] =
     "  --help   show this text\n"
     "\n"
     "Exit status: 0 done, 1 wrong usage, 2 bad input (one line on standard error\n"
-    "saying what is wrong and at which byte offset of the input), 3 no agent.\n";
+    "saying what is wrong and at which byte offset of the input), 3 no agent,\n"
+    "4 the agent cannot read its data (it says why on standard error; no\n"
+    "document is printed).\n";
 
 std::string ReadAll(std::istream& in)
 {
