@@ -276,13 +276,16 @@ TEST_F(RegServerLimits, ABodyAnnouncedWithExpectIsInvitedThenRead)
 TEST_F(RegServerLimits, Http10ClientsGetTheConnectionTheyAskFor)
 {
     Start();
-    const std::string request = std::string("GET ") + kPath + "?" + PacketFor("Old") + " HTTP/1.0\r\n";
+    // Two customers: the same document twice would be one registration.
+    const auto request = [](const std::string& lastName) {
+        return std::string("GET ") + kPath + "?" + PacketFor(lastName) + " HTTP/1.0\r\n";
+    };
     CRawConnection kept(Port());
-    ASSERT_TRUE(kept.Send(request + "Connection: keep-alive\r\n\r\n"));
+    ASSERT_TRUE(kept.Send(request("Old") + "Connection: keep-alive\r\n\r\n"));
     const RawResponse first = kept.ReadResponse(kAnswerWait);
     EXPECT_EQ(first.status, 200);
     EXPECT_EQ(first.headers.count("connection") ? first.headers.at("connection") : "", "keep-alive");
-    ASSERT_TRUE(kept.Send(request + "\r\n"));
+    ASSERT_TRUE(kept.Send(request("Older") + "\r\n"));
     const RawResponse second = kept.ReadResponse(kAnswerWait);
     EXPECT_EQ(second.status, 200);
     EXPECT_EQ(second.headers.count("connection") ? second.headers.at("connection") : "", "close");

@@ -1,14 +1,15 @@
 // Load client for kestrin-regserver (run by scripts/loadtest-regserver, not by
 // CTest): sends a fixed number of distinct registrations over keep-alive
-// connections, half by GET and half by POST, then checks in the database that
-// each accepted one was stored exactly once. A 503 is tried again after its
+// connections, half by GET and half by POST, spread over the servers' ports,
+// then checks in the database (SQLite or PostgreSQL, read as `list` reads it)
+// that each accepted one was stored exactly once. A 503 is tried again after its
 // Retry-After. "regserver_load fsync DIR" measures the file system's own rate
 // of write+fsync, the bound of one durable commit per registration.
 #include "packet/PacketEncoder.h"
+#include "tools/regserver/RegistrationStore.h"
 
 #include <fcntl.h>
 #include <httplib.h>
-#include <sqlite3.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -19,6 +20,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -121,14 +124,45 @@ int MeasureFsync(const std::string& folder)
     return 0;
 }
 
-long long QueryNumber(sqlite3* db, const char* sql)
+struct StoredCounts {
+    long long registrations = -1;
+    long long distinctCustomers = -1;
+    long long devices = -1;
+};
+
+StoredCounts CountStored(const std::string& database)
 {
-    sqlite3_stmt* statement = nullptr;
-    long long value = -1;
-    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW)
-        value = sqlite3_column_int64(statement, 0);
-    sqlite3_finalize(statement);
-    return value;
+    StoredCounts counts;
+    std::string error;
+    std::ostringstream listing;
+    const auto store = CRegistrationStore::OpenReadOnly(database, error);
+    if (!store || !store->List(listing, error)) {
+        std::fprintf(stderr, "regserver_load: %s\n", error.c_str());
+        return counts;
+    }
+    counts = {0, 0, 0};
+    std::set<std::string> customers;
+    std::istringstream lines(listing.str());
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("registration ", 0) == 0)
+            ++counts.registrations;
+        else if (line.rfind("    lastName: load-", 0) == 0)
+            customers.insert(line);
+        else if (line.rfind("  device ", 0) == 0)
+            ++counts.devices;
+    }
+    counts.distinctCustomers = static_cast<long long>(customers.size());
+    return counts;
+}
+
+// "PORT[,PORT...]": connection i goes to port i modulo their number, as a load balancer would.
+std::vector<int> Ports(const std::string& text)
+{
+    std::vector<int> ports;
+    std::istringstream list(text);
+    for (std::string port; std::getline(list, port, ',');)
+        ports.push_back(std::atoi(port.c_str()));
+    return ports;
 }
 
 double Percentile(const std::vector<double>& sorted, double fraction)
@@ -144,7 +178,7 @@ int main(int argc, char** argv)
     if (argc == 3 && std::string(argv[1]) == "fsync")
         return MeasureFsync(argv[2]);
     if (argc != 5) {
-        std::fprintf(stderr, "usage: regserver_load PORT DATABASE CONNECTIONS REQUESTS\n"
+        std::fprintf(stderr, "usage: regserver_load PORT[,PORT...] DATABASE CONNECTIONS REQUESTS\n"
                              "       regserver_load fsync DIR\n");
         return 2;
     }
@@ -155,7 +189,7 @@ int main(int argc, char** argv)
         files.rlim_cur = files.rlim_max;
         setrlimit(RLIMIT_NOFILE, &files);
     }
-    const int port = std::atoi(argv[1]);
+    const std::vector<int> ports = Ports(argv[1]);
     const char* database = argv[2];
     const int connections = std::max(1, std::atoi(argv[3]));
     const int requests = std::max(1, std::atoi(argv[4]));
@@ -168,7 +202,8 @@ int main(int argc, char** argv)
     std::vector<std::thread> threads;
     const auto start = Clock::now();
     for (int t = 0; t < connections; ++t)
-        threads.emplace_back(Send, port, std::cref(packets), t, connections, std::ref(results[static_cast<std::size_t>(t)]));
+        threads.emplace_back(Send, ports[static_cast<std::size_t>(t) % ports.size()], std::cref(packets), t, connections,
+                             std::ref(results[static_cast<std::size_t>(t)]));
     for (std::thread& thread : threads)
         thread.join();
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
@@ -185,13 +220,10 @@ int main(int argc, char** argv)
     }
     std::sort(total.latenciesMs.begin(), total.latenciesMs.end());
 
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(database, &db, SQLITE_OPEN_READONLY, nullptr);
-    const long long rows = QueryNumber(db, "SELECT count(*) FROM registrations");
-    const long long distinct = QueryNumber(
-        db, "SELECT count(DISTINCT value) FROM customer_fields WHERE name = 'lastName' AND value LIKE 'load-%'");
-    const long long devices = QueryNumber(db, "SELECT count(*) FROM items WHERE kind = 'device'");
-    sqlite3_close(db);
+    const StoredCounts stored = CountStored(database);
+    const long long rows = stored.registrations;
+    const long long distinct = stored.distinctCustomers;
+    const long long devices = stored.devices;
 
     std::printf("connections %d, requests %d: %ld accepted, %ld refused, %ld failed in %.2f s\n", connections,
                 requests, total.ok, total.refused, total.failed, seconds);

@@ -1,17 +1,20 @@
-#include "data/IRavIrezo.h"
 #include "packet/PacketEncoder.h"
-#include "packet/RegXmlBuilder.h"
 #include "tests/regserver/ServerProcess.h"
-#include "tests/support/RecordingAgent.h"
+#include "tests/regserver/WizardPackets.h"
 
 #include <httplib.h>
 #include <sqlite3.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+
 #include <csignal>
 #include <filesystem>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -19,65 +22,12 @@ constexpr const char* kPath = "/prodreg/kestrinregresp.cfm";
 
 using Rows = std::vector<std::vector<std::string>>;
 
-// Each character of the document below 256 is one byte, as the wizard narrows it.
-std::string Latin1(const std::u16string& text)
+// The thank-you page's registration number, or 0.
+long long NumberOf(const std::string& page)
 {
-    std::string bytes;
-    for (char16_t ch : text)
-        bytes += static_cast<char>(ch);
-    return bytes;
-}
-
-// The document and packet the wizard makes from its agent's data.
-struct WizardPacket {
-    std::string document;
-    std::string packet;
-};
-
-WizardPacket BuildWizardPacket(CRecordingAgent& agent)
-{
-    g_pAgent = &agent;
-    CRegXmlBuilder builder;
-    std::u16string document;
-    builder.GetDocument(document);
-    std::u16string packet = document;
-    const HRESULT encoded = builder.EncodePacket(packet);
-    g_pAgent = nullptr;
-    EXPECT_EQ(encoded, S_OK);
-    return {Latin1(document), Latin1(packet)};
-}
-
-// A customer with accented letters, markup characters and a two-line comment,
-// two applications of which one is pending, and one pending device.
-void FillAgent(CRecordingAgent& agent, int deviceCount = 1)
-{
-    agent.customer = {{u"firstName", u"Zo\u00EB"}, {u"lastName", u"Sample"}, {u"company", u"A&B <Labs>"},
-                      {u"city", u"Z\u00FCrich"}, {u"comment", u"line one;\nline two"}, {u"mailList", u"Yes"}};
-    agent.applications = {
-        {{u"ID", u"Monitor"}, {u"majorRev", u"5"}, {u"minorRev", u"1"}, {u"os", u"Linux"},
-         {u"installDate", u"12/16/2026"}, {u"registered", u"Pending"}},
-        {{u"ID", u"Old"}, {u"majorRev", u"1"}, {u"registered", u"Yes"}}};
-    for (int i = 0; i < deviceCount; ++i) {
-        agent.devices.push_back({{u"ID", u"SN" + std::u16string(1, static_cast<char16_t>(u'0' + i % 10)) +
-                                             u"-" + std::u16string(static_cast<std::size_t>(i / 10 + 1), u'x')},
-                                 {u"make", u"Kestrin"}, {u"model", u"K-100"}, {u"purchaseDate", u"12/01/2026"},
-                                 {u"registered", u"Pending"}});
-    }
-}
-
-std::string PercentEncode(const std::string& text)
-{
-    std::string out;
-    for (char ch : text) {
-        if (std::isalnum(static_cast<unsigned char>(ch)))
-            out += ch;
-        else {
-            char escape[4];
-            std::snprintf(escape, sizeof escape, "%%%02X", static_cast<unsigned char>(ch));
-            out += escape;
-        }
-    }
-    return out;
+    const std::string marker = "under number ";
+    const std::size_t at = page.find(marker);
+    return at == std::string::npos ? 0 : std::stoll(page.substr(at + marker.size()));
 }
 
 class RegServerTest : public testing::Test {
@@ -107,6 +57,14 @@ protected:
     }
 
     std::string Database() const { return m_dir + "/registrations.db"; }
+
+    void Execute(const std::string& sql) const
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(Database().c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_close(db);
+    }
 
     Rows Query(const std::string& sql) const
     {
@@ -187,32 +145,32 @@ TEST_F(RegServerTest, PostStoresTheSameWhateverTheBodysForm)
     const WizardPacket large = BuildWizardPacket(manyDevices);
     ASSERT_GT(large.packet.size(), 20000u);
 
+    // Each form decodes to the same document, which is therefore stored once, under one number.
     struct Body {
         const char* what;
         std::string body;
         const char* contentType;
+        long long number;
     };
     const std::vector<Body> bodies = {
-        {"raw, as browser automation posts it", "PACKET=" + sent.packet, "application/x-www-form-urlencoded"},
+        {"raw, as browser automation posts it", "PACKET=" + sent.packet, "application/x-www-form-urlencoded", 1},
         {"percent-encoded, as an HTML form posts it", "PACKET=" + PercentEncode(sent.packet) + "&submit=Send",
-         "application/x-www-form-urlencoded"},
-        {"without a form content type", "PACKET=" + sent.packet, "text/plain"},
+         "application/x-www-form-urlencoded", 1},
+        {"without a form content type", "PACKET=" + sent.packet, "text/plain", 1},
         {"larger than a form the HTTP library would parse itself", "PACKET=" + large.packet,
-         "application/x-www-form-urlencoded"},
+         "application/x-www-form-urlencoded", 2},
     };
     for (const Body& body : bodies) {
         SCOPED_TRACE(body.what);
         const auto response = m_client->Post(kPath, body.body, body.contentType);
         ASSERT_TRUE(response);
         EXPECT_EQ(response->status, 200) << response->body;
+        EXPECT_EQ(NumberOf(response->body), body.number);
     }
-    EXPECT_EQ(Query("SELECT count(*) FROM registrations"), Rows{{"4"}});
-    for (long long id = 1; id <= 3; ++id) {
-        SCOPED_TRACE(id);
-        ExpectStored(id, sent);
-    }
-    ExpectStored(4, large);
-    EXPECT_EQ(Query("SELECT count(*) FROM items WHERE registration_id = 4 AND kind = 'device'"), Rows{{"200"}});
+    EXPECT_EQ(Query("SELECT count(*) FROM registrations"), Rows{{"2"}});
+    ExpectStored(1, sent);
+    ExpectStored(2, large);
+    EXPECT_EQ(Query("SELECT count(*) FROM items WHERE registration_id = 2 AND kind = 'device'"), Rows{{"200"}});
 }
 
 struct BadRequest {
@@ -301,13 +259,8 @@ TEST_F(RegServerTest, ChunkedBodyOverTheLimitIsRefused)
 TEST_F(RegServerTest, AFailedStoreLeavesNoPartOfTheRegistration)
 {
     // The device fields go in last, after the registration, customer and item rows.
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(Database().c_str(), &db), SQLITE_OK);
-    EXPECT_EQ(sqlite3_exec(db, "CREATE TRIGGER full BEFORE INSERT ON item_fields WHEN NEW.name = 'purchaseDate' "
-                               "BEGIN SELECT RAISE(ABORT, 'disk full'); END",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    sqlite3_close(db);
+    Execute("CREATE TRIGGER full BEFORE INSERT ON item_fields WHEN NEW.name = 'purchaseDate' "
+            "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
 
     CRecordingAgent agent;
     FillAgent(agent);
@@ -359,6 +312,130 @@ TEST_F(RegServerTest, ListPrintsTheStoredRegistrations)
     for (const char* line : {"\n  customer\n    firstName: Zo\xC3\xAB\n", "    comment: line one;\\nline two\n",
                              "\n  application Monitor\n    majorRev: 5\n", "\n  device SN0-x\n    make: Kestrin\n"})
         EXPECT_NE(run.output.find(line), std::string::npos) << line << " in\n" << run.output;
+}
+
+TEST_F(RegServerTest, TheSameDocumentWithinADayIsAnsweredWithTheFirstNumberAndStoredOnce)
+{
+    CRecordingAgent agent;
+    FillAgent(agent);
+    const WizardPacket sent = BuildWizardPacket(agent);
+    CRecordingAgent otherCustomer;
+    FillAgent(otherCustomer);
+    otherCustomer.customer[1].second = u"Other";
+    const WizardPacket other = BuildWizardPacket(otherCustomer);
+
+    const auto send = [this](const WizardPacket& packet) {
+        const auto response = m_client->Post(kPath, "PACKET=" + packet.packet, "application/x-www-form-urlencoded");
+        EXPECT_TRUE(response && response->status == 200);
+        return response ? NumberOf(response->body) : 0;
+    };
+    const auto reloaded = m_client->Get(std::string(kPath) + "?PACKET=" + sent.packet);
+    ASSERT_TRUE(reloaded);
+    EXPECT_EQ(NumberOf(reloaded->body), 1);
+    EXPECT_EQ(send(sent), 1) << "a reload";
+    EXPECT_EQ(send(other), 2) << "equal devices and applications, another customer";
+    EXPECT_EQ(send(sent), 1);
+    EXPECT_EQ(Query("SELECT count(*) FROM registrations"), Rows{{"2"}});
+
+    // A day later the same document is a registration of its own again.
+    Execute("UPDATE registrations SET received = strftime('%Y-%m-%dT%H:%M:%SZ', 'now', '-1 day', '-1 minute')");
+    EXPECT_EQ(send(sent), 3);
+    EXPECT_EQ(send(sent), 3);
+    EXPECT_EQ(StoredCounts(), "3/18/6/21");
+}
+
+TEST_F(RegServerTest, ConcurrentRequestsAreAnsweredOnlyOnceTheirTransactionIsCommitted)
+{
+    // Every registration whose customer's name ends in 3 fails its whole transaction.
+    Execute("CREATE TRIGGER poison BEFORE INSERT ON customer_fields WHEN NEW.value LIKE 'load-%3' "
+            "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    constexpr int kDocuments = 400;
+    constexpr int kConnections = 16;
+    std::mutex mutex;
+    std::map<int, long long> stored;
+    std::vector<int> refused;
+    std::vector<std::thread> threads;
+    for (int c = 0; c < kConnections; ++c) {
+        threads.emplace_back([&, c] {
+            httplib::Client client("127.0.0.1", m_server->port());
+            sqlite3* reader = nullptr;
+            sqlite3_open_v2(Database().c_str(), &reader, SQLITE_OPEN_READONLY, nullptr);
+            sqlite3_stmt* lookup = nullptr;
+            sqlite3_prepare_v2(reader, "SELECT value FROM customer_fields WHERE registration_id = ?1 AND name = 'lastName'",
+                               -1, &lookup, nullptr);
+            for (int d = c; d < kDocuments; d += kConnections) {
+                const auto response = client.Post(kPath, "PACKET=" + EncodePacketBytes(LoadDocument(d)),
+                                                  "application/x-www-form-urlencoded");
+                ASSERT_TRUE(response);
+                std::lock_guard lock(mutex);
+                if (response->status != 200) {
+                    EXPECT_EQ(response->status, 500);
+                    refused.push_back(d);
+                    continue;
+                }
+                // Committed before the answer: another connection sees it at once.
+                const long long number = NumberOf(response->body);
+                sqlite3_bind_int64(lookup, 1, number);
+                const bool found = sqlite3_step(lookup) == SQLITE_ROW;
+                EXPECT_TRUE(found) << "answered 200 under " << number << " but not visible";
+                if (found) {
+                    EXPECT_EQ(reinterpret_cast<const char*>(sqlite3_column_text(lookup, 0)), "load-" + std::to_string(d));
+                }
+                sqlite3_reset(lookup);
+                stored[d] = number;
+            }
+            sqlite3_finalize(lookup);
+            sqlite3_close(reader);
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+
+    for (int d = 3; d < kDocuments; d += 10)
+        EXPECT_NE(std::find(refused.begin(), refused.end(), d), refused.end()) << d << " was stored";
+    // A failed transaction stored none of its registrations, answered or not.
+    EXPECT_EQ(Query("SELECT count(*) FROM registrations"), Rows{{std::to_string(stored.size())}});
+    EXPECT_EQ(stored.size() + refused.size(), static_cast<std::size_t>(kDocuments));
+}
+
+TEST(RegServerTool, ADatabaseOfAnEarlierServerIsTakenOn)
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "regserver-test-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const std::string database = pattern + "/registrations.db";
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(database.c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db, R"sql(
+        CREATE TABLE registrations (id INTEGER PRIMARY KEY, received TEXT NOT NULL, document BLOB NOT NULL);
+        CREATE TABLE customer_fields (registration_id INTEGER NOT NULL REFERENCES registrations(id),
+            position INTEGER NOT NULL, name TEXT NOT NULL, value TEXT NOT NULL, PRIMARY KEY (registration_id, position));
+        CREATE TABLE items (row INTEGER PRIMARY KEY, registration_id INTEGER NOT NULL REFERENCES registrations(id),
+            kind TEXT NOT NULL CHECK (kind IN ('application', 'device')), position INTEGER NOT NULL, id TEXT NOT NULL);
+        CREATE TABLE item_fields (item_row INTEGER NOT NULL REFERENCES items(row), position INTEGER NOT NULL,
+            name TEXT NOT NULL, value TEXT NOT NULL, PRIMARY KEY (item_row, position));
+        CREATE INDEX items_by_registration ON items(registration_id);
+        INSERT INTO registrations VALUES (1, '2026-12-01T10:00:00Z', 'old');
+        INSERT INTO customer_fields VALUES (1, 0, 'lastName', 'Earlier');
+        )sql", nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+
+    {
+        CServerProcess server(database);
+        ASSERT_NE(server.port(), 0);
+        httplib::Client client("127.0.0.1", server.port());
+        for (int time = 0; time < 2; ++time) {
+            const auto response = client.Post(kPath, "PACKET=" + EncodePacketBytes(LoadDocument(7)),
+                                              "application/x-www-form-urlencoded");
+            ASSERT_TRUE(response);
+            EXPECT_EQ(NumberOf(response->body), 2) << response->body;
+        }
+    }
+    const ToolRun run = RunRegServer({"list", "--db", database});
+    EXPECT_NE(run.output.find("registration 1, received 2026-12-01T10:00:00Z\n  customer\n    lastName: Earlier\n"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("registration 2, received "), std::string::npos) << run.output;
+    std::filesystem::remove_all(pattern);
 }
 
 TEST_F(RegServerTest, ASecondServerCannotShareThePort)

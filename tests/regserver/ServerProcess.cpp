@@ -88,9 +88,19 @@ CServerProcess::~CServerProcess()
 
 int CServerProcess::Stop()
 {
+    return End(SIGTERM);
+}
+
+void CServerProcess::Kill()
+{
+    End(SIGKILL);
+}
+
+int CServerProcess::End(int signal)
+{
     if (m_pid < 0)
         return -1;
-    kill(m_pid, SIGTERM);
+    kill(m_pid, signal);
     m_output = ReadAll(m_stdout);
     close(m_stdout);
     int status = -1;

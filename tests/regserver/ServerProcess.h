@@ -20,10 +20,14 @@ public:
     pid_t pid() const { return m_pid; }
     // SIGTERM, then waits; the wait status.
     int Stop();
+    // SIGKILL, then waits.
+    void Kill();
     // What the server wrote on standard output after its first line, up to its end.
     const std::string& output() const { return m_output; }
 
 private:
+    int End(int signal);
+
     pid_t m_pid = -1;
     int m_stdout = -1;
     int m_port = 0;

@@ -1,11 +1,12 @@
 #include "tools/regserver/SqliteRegistrationStore.h"
 
+#include "tools/regserver/RegistrationListing.h"
+
 #include <sqlite3.h>
 
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cstdio>
 
 namespace {
 
@@ -39,6 +40,32 @@ CREATE TABLE IF NOT EXISTS item_fields (
 CREATE INDEX IF NOT EXISTS items_by_registration ON items(registration_id);
 )sql";
 
+// Version 1 adds the document's digest, by which a document sent again is recognised.
+constexpr int kSchemaVersion = 1;
+constexpr const char* kSchemaVersion1 = R"sql(
+ALTER TABLE registrations ADD COLUMN digest BLOB;
+CREATE INDEX registrations_by_digest ON registrations(digest, received);
+PRAGMA user_version = 1;
+)sql";
+
+// The first registration of the same document received within a day before.
+constexpr const char* kFindSameDocument =
+    "SELECT id FROM registrations WHERE digest = ?1 AND received >= strftime('%Y-%m-%dT%H:%M:%SZ', ?2, '-1 day') "
+    "ORDER BY id LIMIT 1";
+
+// The rows of CRegistrationListing, in its order.
+constexpr const char* kListing = R"sql(
+SELECT r.id, r.received, '' AS kind, -1 AS item_position, '' AS item_id, f.position, f.name, f.value
+    FROM registrations r LEFT JOIN customer_fields f ON f.registration_id = r.id
+UNION ALL
+SELECT r.id, r.received, i.kind, i.position, i.id, f.position, f.name, f.value
+    FROM registrations r JOIN items i ON i.registration_id = r.id LEFT JOIN item_fields f ON f.item_row = i.row
+ORDER BY 1, 3, 4, 6
+)sql";
+
+// Enough to share one sync among every connection the server serves at once.
+constexpr std::size_t kMaxBatch = 256;
+
 constexpr int kBusyTimeoutMs = 5000;
 
 class CStatement {
@@ -68,7 +95,7 @@ public:
     bool Run()
     {
         const bool done = m_ok && m_stmt != nullptr && sqlite3_step(m_stmt) == SQLITE_DONE;
-        sqlite3_reset(m_stmt);
+        Reset();
         return done;
     }
 
@@ -82,13 +109,19 @@ public:
         return rc == SQLITE_ROW;
     }
     bool Ok() const { return m_ok && m_stmt != nullptr; }
-    void Reset() { sqlite3_reset(m_stmt); }
+    // Ready to be bound and run again, whatever happened before.
+    void Reset()
+    {
+        sqlite3_reset(m_stmt);
+        m_ok = true;
+    }
     std::string Text(int column) const
     {
         const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(m_stmt, column));
         return text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(m_stmt, column))) : std::string();
     }
     long long Int(int column) const { return sqlite3_column_int64(m_stmt, column); }
+    bool IsNull(int column) const { return sqlite3_column_type(m_stmt, column) == SQLITE_NULL; }
 
 private:
     void Check(int rc) { m_ok = m_ok && rc == SQLITE_OK; }
@@ -133,37 +166,68 @@ bool CreateOwnerOnly(const std::string& path, std::string& error)
     return true;
 }
 
-// Control characters would reach the terminal of whoever lists; show them as escapes.
-std::string Printable(const std::string& text)
+// Another process writing holds the database for longer than the busy timeout: worth a retry later.
+CRegistrationStore::Outcome OutcomeOf(sqlite3* db)
 {
-    std::string out;
-    for (char ch : text) {
-        const auto byte = static_cast<unsigned char>(ch);
-        if (ch == '\n')
-            out += "\\n";
-        else if (ch == '\t')
-            out += "\\t";
-        else if (ch == '\\')
-            out += "\\\\";
-        else if (byte < 0x20 || byte == 0x7F) {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\x%02X", byte);
-            out += escape;
-        } else
-            out += ch;
-    }
-    return out;
+    const int primary = sqlite3_extended_errcode(db) & 0xFF;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED ? CRegistrationStore::Outcome::Unavailable
+                                                              : CRegistrationStore::Outcome::Failed;
 }
 
-void ListFields(CStatement& fields, long long owner, const char* indent, std::ostream& out)
+int UserVersion(sqlite3* db)
 {
-    fields.Bind(1, owner);
-    while (fields.NextRow())
-        out << indent << Printable(fields.Text(0)) << ": " << Printable(fields.Text(1)) << '\n';
-    fields.Reset();
+    CStatement version(db, "PRAGMA user_version");
+    return version.NextRow() ? static_cast<int>(version.Int(0)) : -1;
+}
+
+// Creates the tables, or brings those of an older server up to date, in one transaction
+// so that two servers starting on one file do not both do it.
+bool PrepareSchema(sqlite3* db, const std::string& path, std::string& error)
+{
+    if (!Exec(db, "BEGIN IMMEDIATE")) {
+        error = Describe(db, path);
+        return false;
+    }
+    const int version = UserVersion(db);
+    bool ok = version >= 0 && version <= kSchemaVersion;
+    if (ok && version < 1)
+        ok = Exec(db, kSchema) && Exec(db, kSchemaVersion1);
+    if (ok && Exec(db, "COMMIT"))
+        return true;
+    error = version > kSchemaVersion
+                ? path + ": the database was made by a newer kestrin-regserver (schema version " +
+                      std::to_string(version) + ")"
+                : Describe(db, path);
+    Exec(db, "ROLLBACK");
+    return false;
 }
 
 } // namespace
+
+struct CSqliteRegistrationStore::Statements {
+    explicit Statements(sqlite3* db)
+        : findSameDocument(db, kFindSameDocument),
+          insertRegistration(db, "INSERT INTO registrations (received, document, digest) VALUES (?1, ?2, ?3)"),
+          insertCustomerField(
+              db, "INSERT INTO customer_fields (registration_id, position, name, value) VALUES (?1, ?2, ?3, ?4)"),
+          insertItem(db, "INSERT INTO items (registration_id, kind, position, id) VALUES (?1, ?2, ?3, ?4)"),
+          insertItemField(db, "INSERT INTO item_fields (item_row, position, name, value) VALUES (?1, ?2, ?3, ?4)")
+    {
+    }
+    bool Ok() const
+    {
+        return findSameDocument.Ok() && insertRegistration.Ok() && insertCustomerField.Ok() && insertItem.Ok() &&
+               insertItemField.Ok();
+    }
+
+    CStatement findSameDocument;
+    CStatement insertRegistration;
+    CStatement insertCustomerField;
+    CStatement insertItem;
+    CStatement insertItemField;
+};
+
+CSqliteRegistrationStore::CSqliteRegistrationStore(sqlite3* db) : m_db(db) {}
 
 std::unique_ptr<CSqliteRegistrationStore> CSqliteRegistrationStore::Open(const std::string& path, std::string& error)
 {
@@ -173,15 +237,28 @@ std::unique_ptr<CSqliteRegistrationStore> CSqliteRegistrationStore::Open(const s
     if (db == nullptr)
         return nullptr;
     std::unique_ptr<CSqliteRegistrationStore> store(new CSqliteRegistrationStore(db));
-    // WAL lets `list` read while the server writes.
-    if (!Exec(db, "PRAGMA journal_mode=WAL") || !Exec(db, "PRAGMA foreign_keys=ON") || !Exec(db, kSchema)) {
+    // WAL lets `list` read while the server writes; FULL syncs the log at every commit,
+    // so that an answered registration survives a power cut.
+    if (!Exec(db, "PRAGMA journal_mode=WAL") || !Exec(db, "PRAGMA synchronous=FULL") ||
+        !Exec(db, "PRAGMA foreign_keys=ON")) {
         error = Describe(db, path);
         return nullptr;
     }
+    if (!PrepareSchema(db, path, error))
+        return nullptr;
+    store->m_statements = std::make_unique<Statements>(db);
+    if (!store->m_statements->Ok()) {
+        error = Describe(db, path);
+        return nullptr;
+    }
+    CSqliteRegistrationStore* self = store.get();
+    store->m_batcher = std::make_unique<CCommitBatcher>(
+        [self](std::span<PendingRegistration* const> batch) { self->CommitBatch(batch); }, kMaxBatch);
     return store;
 }
 
-std::unique_ptr<CSqliteRegistrationStore> CSqliteRegistrationStore::OpenReadOnly(const std::string& path, std::string& error)
+std::unique_ptr<CSqliteRegistrationStore> CSqliteRegistrationStore::OpenReadOnly(const std::string& path,
+                                                                                 std::string& error)
 {
     sqlite3* db = OpenDatabase(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX, error);
     if (db == nullptr)
@@ -191,49 +268,83 @@ std::unique_ptr<CSqliteRegistrationStore> CSqliteRegistrationStore::OpenReadOnly
 
 CSqliteRegistrationStore::~CSqliteRegistrationStore()
 {
+    // The committer uses the statements and the connection.
+    m_batcher.reset();
+    m_statements.reset();
     sqlite3_close(m_db);
 }
 
 CRegistrationStore::StoreResult CSqliteRegistrationStore::Store(const Registration& registration,
                                                                 std::string_view document, std::string_view received)
 {
-    std::lock_guard lock(m_mutex);
-    if (!Exec(m_db, "BEGIN IMMEDIATE"))
-        return {Outcome::Failed, 0, sqlite3_errmsg(m_db)};
-    long long id = 0;
-    if (StoreLocked(registration, document, received, id) && Exec(m_db, "COMMIT"))
-        return {Outcome::Stored, id, {}};
-    StoreResult failed{Outcome::Failed, 0, sqlite3_errmsg(m_db)};
-    Exec(m_db, "ROLLBACK");
-    return failed;
+    if (!m_batcher)
+        return {Outcome::Failed, 0, "the database is open for reading only"};
+    return m_batcher->Submit(registration, document, received);
 }
 
-bool CSqliteRegistrationStore::StoreLocked(const Registration& registration, std::string_view document,
-                                     std::string_view received, long long& id)
+void CSqliteRegistrationStore::CommitBatch(std::span<PendingRegistration* const> batch)
 {
-    CStatement insertRegistration(m_db, "INSERT INTO registrations (received, document) VALUES (?1, ?2)");
-    if (!insertRegistration.Bind(1, received).BindBlob(2, document).Run())
+    std::lock_guard lock(m_mutex);
+    if (!Exec(m_db, "BEGIN IMMEDIATE"))
+        return FailBatch(batch, OutcomeOf(m_db), sqlite3_errmsg(m_db));
+    for (PendingRegistration* pending : batch) {
+        if (!StoreOne(*pending)) {
+            FailBatch(batch, OutcomeOf(m_db), sqlite3_errmsg(m_db));
+            Exec(m_db, "ROLLBACK");
+            return;
+        }
+    }
+    if (!Exec(m_db, "COMMIT")) {
+        FailBatch(batch, OutcomeOf(m_db), sqlite3_errmsg(m_db));
+        Exec(m_db, "ROLLBACK");
+    }
+}
+
+// The same document again within a day gets the first one's number: a browser
+// reload sends it once more. The search sees this batch's own rows too.
+bool CSqliteRegistrationStore::StoreOne(PendingRegistration& pending)
+{
+    CStatement& find = m_statements->findSameDocument;
+    find.BindBlob(1, pending.digest).Bind(2, pending.received);
+    const bool found = find.NextRow();
+    const long long earlier = found ? find.Int(0) : 0;
+    const bool ok = find.Ok();
+    find.Reset();
+    if (!ok)
+        return false;
+    if (found) {
+        pending.result = {Outcome::AlreadyStored, earlier, {}};
+        return true;
+    }
+    long long id = 0;
+    if (!StoreRows(pending.registration, pending.document, pending.received, pending.digest, id))
+        return false;
+    pending.result = {Outcome::Stored, id, {}};
+    return true;
+}
+
+bool CSqliteRegistrationStore::StoreRows(const Registration& registration, std::string_view document,
+                                         std::string_view received, std::string_view digest, long long& id)
+{
+    Statements& statements = *m_statements;
+    if (!statements.insertRegistration.Bind(1, received).BindBlob(2, document).BindBlob(3, digest).Run())
         return false;
     id = sqlite3_last_insert_rowid(m_db);
 
-    CStatement insertCustomerField(
-        m_db, "INSERT INTO customer_fields (registration_id, position, name, value) VALUES (?1, ?2, ?3, ?4)");
     for (std::size_t i = 0; i < registration.customer.size(); ++i) {
         const RegistrationField& field = registration.customer[i];
-        if (!insertCustomerField.Bind(1, id).Bind(2, static_cast<long long>(i)).Bind(3, field.name).Bind(4, field.value).Run())
+        if (!statements.insertCustomerField.Bind(1, id).Bind(2, static_cast<long long>(i)).Bind(3, field.name).Bind(4, field.value).Run())
             return false;
     }
 
-    CStatement insertItem(m_db, "INSERT INTO items (registration_id, kind, position, id) VALUES (?1, ?2, ?3, ?4)");
-    CStatement insertItemField(m_db, "INSERT INTO item_fields (item_row, position, name, value) VALUES (?1, ?2, ?3, ?4)");
     const auto storeItems = [&](const std::vector<RegistrationItem>& items, std::string_view kind) {
         for (std::size_t i = 0; i < items.size(); ++i) {
-            if (!insertItem.Bind(1, id).Bind(2, kind).Bind(3, static_cast<long long>(i)).Bind(4, items[i].id).Run())
+            if (!statements.insertItem.Bind(1, id).Bind(2, kind).Bind(3, static_cast<long long>(i)).Bind(4, items[i].id).Run())
                 return false;
             const long long row = sqlite3_last_insert_rowid(m_db);
             const auto& fields = items[i].fields;
             for (std::size_t f = 0; f < fields.size(); ++f) {
-                if (!insertItemField.Bind(1, row).Bind(2, static_cast<long long>(f)).Bind(3, fields[f].name).Bind(4, fields[f].value).Run())
+                if (!statements.insertItemField.Bind(1, row).Bind(2, static_cast<long long>(f)).Bind(3, fields[f].name).Bind(4, fields[f].value).Run())
                     return false;
             }
         }
@@ -250,23 +361,21 @@ bool CSqliteRegistrationStore::List(std::ostream& out, std::string& error)
         error = sqlite3_errmsg(m_db);
         return false;
     }
-    CStatement registrations(m_db, "SELECT id, received FROM registrations ORDER BY id");
-    CStatement customer(m_db, "SELECT name, value FROM customer_fields WHERE registration_id = ?1 ORDER BY position");
-    CStatement items(m_db, "SELECT row, kind, id FROM items WHERE registration_id = ?1 ORDER BY kind, position");
-    CStatement itemFields(m_db, "SELECT name, value FROM item_fields WHERE item_row = ?1 ORDER BY position");
-    while (registrations.NextRow()) {
-        const long long id = registrations.Int(0);
-        out << "registration " << id << ", received " << registrations.Text(1) << '\n';
-        out << "  customer\n";
-        ListFields(customer, id, "    ", out);
-        items.Bind(1, id);
-        while (items.NextRow()) {
-            out << "  " << items.Text(1) << ' ' << Printable(items.Text(2)) << '\n';
-            ListFields(itemFields, items.Int(0), "    ", out);
-        }
-        items.Reset();
+    CStatement rows(m_db, kListing);
+    CRegistrationListing listing(out);
+    while (rows.NextRow()) {
+        ListingRow row;
+        row.number = rows.Int(0);
+        row.received = rows.Text(1);
+        row.itemKind = rows.Text(2);
+        row.itemPosition = rows.Int(3);
+        row.itemId = rows.Text(4);
+        row.hasField = !rows.IsNull(6);
+        row.name = rows.Text(6);
+        row.value = rows.Text(7);
+        listing.Add(row);
     }
-    const bool ok = registrations.Ok() && customer.Ok() && items.Ok() && itemFields.Ok();
+    const bool ok = rows.Ok();
     if (!ok)
         error = sqlite3_errmsg(m_db);
     Exec(m_db, "COMMIT");

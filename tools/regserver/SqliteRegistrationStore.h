@@ -1,14 +1,17 @@
 #pragma once
 
+#include "tools/regserver/CommitBatcher.h"
 #include "tools/regserver/RegistrationStore.h"
 
+#include <memory>
 #include <mutex>
 
 struct sqlite3;
 
 // The server's SQLite database: one row per registration with its raw
 // document, and the customer's fields, the applications and the devices
-// beside it. Safe to share between the server's worker threads.
+// beside it. Safe to share between the server's worker threads; several
+// processes may share the file, one writing at a time.
 class CSqliteRegistrationStore : public CRegistrationStore {
 public:
     // Creates the database (owner-only, it holds personal data) and its tables when missing.
@@ -18,16 +21,22 @@ public:
 
     ~CSqliteRegistrationStore() override;
 
-    // All or nothing, in one transaction.
     StoreResult Store(const Registration& registration, std::string_view document,
                       std::string_view received) override;
     bool List(std::ostream& out, std::string& error) override;
 
 private:
-    explicit CSqliteRegistrationStore(sqlite3* db) : m_db(db) {}
-    bool StoreLocked(const Registration& registration, std::string_view document, std::string_view received,
-                     long long& id);
+    struct Statements;
+
+    explicit CSqliteRegistrationStore(sqlite3* db);
+    bool Prepare(std::string& error);
+    void CommitBatch(std::span<PendingRegistration* const> batch);
+    bool StoreOne(PendingRegistration& pending);
+    bool StoreRows(const Registration& registration, std::string_view document, std::string_view received,
+                   std::string_view digest, long long& id);
 
     sqlite3* m_db;
-    std::mutex m_mutex;
+    std::mutex m_mutex; // the connection
+    std::unique_ptr<Statements> m_statements;
+    std::unique_ptr<CCommitBatcher> m_batcher; // only when writing
 };

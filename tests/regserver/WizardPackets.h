@@ -1,0 +1,23 @@
+#pragma once
+
+#include "tests/support/RecordingAgent.h"
+
+#include <string>
+
+// The document and packet the wizard makes from its agent's data; each
+// character of the document below 256 is one byte, as the wizard narrows it.
+struct WizardPacket {
+    std::string document;
+    std::string packet;
+};
+
+WizardPacket BuildWizardPacket(CRecordingAgent& agent);
+
+// A customer with accented letters, markup characters and a two-line comment,
+// two applications of which one is pending, and pending devices.
+void FillAgent(CRecordingAgent& agent, int deviceCount = 1);
+
+std::string PercentEncode(const std::string& text);
+
+// A small registration of its own for load: customer "load-<number>", device "SN-<number>".
+std::string LoadDocument(int number);

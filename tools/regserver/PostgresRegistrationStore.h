@@ -1,0 +1,49 @@
+#pragma once
+
+#include "tools/regserver/CommitBatcher.h"
+#include "tools/regserver/RegistrationStore.h"
+
+#include <memory>
+#include <mutex>
+
+struct pg_conn;
+struct pg_result;
+
+// Registrations in PostgreSQL, through libpq: the same tables as the SQLite
+// store, the numbers from an identity column, so that any number of servers
+// can share one database. A lost connection is made again for the next batch;
+// the batch it broke is answered Unavailable.
+class CPostgresRegistrationStore : public CRegistrationStore {
+public:
+    // Creates the tables on first use, in one transaction, with their schema version.
+    static std::unique_ptr<CPostgresRegistrationStore> Open(const std::string& uri, std::string& error);
+    // For listing: never writes.
+    static std::unique_ptr<CPostgresRegistrationStore> OpenReadOnly(const std::string& uri, std::string& error);
+
+    ~CPostgresRegistrationStore() override;
+
+    StoreResult Store(const Registration& registration, std::string_view document,
+                      std::string_view received) override;
+    bool List(std::ostream& out, std::string& error) override;
+
+private:
+    explicit CPostgresRegistrationStore(const std::string& uri);
+    bool Connect(std::string& error);
+    bool PrepareSchema(std::string& error);
+    bool PrepareStatements();
+    bool Reconnect();
+    bool Begin();
+    void CommitBatch(std::span<PendingRegistration* const> batch);
+    bool StoreBatch(std::span<PendingRegistration* const> batch);
+    // Runs a command that returns no rows; false and m_failure set when it fails.
+    bool Command(const char* sql);
+    // Notes why a result is not the expected status; false when it is not.
+    bool Expect(pg_result* result, int expected);
+
+    const std::string m_uri;
+    const std::string m_shownUri; // with the password masked
+    pg_conn* m_connection = nullptr;
+    std::mutex m_mutex; // the connection
+    StoreResult m_failure; // the last failure, for the batch it breaks
+    std::unique_ptr<CCommitBatcher> m_batcher; // only when writing
+};
