@@ -1,6 +1,6 @@
+#include "platform/com/ClassFactory.h"
 #include "agent/DatabasePath.h"
 #include "agent/RavIrezoAgent.h"
-#include "platform/com/ClassFactory.h"
 
 #include <new>
 
@@ -10,7 +10,7 @@ CSingleClassFactory<CRavIrezoAgent> g_factory([] {
     return new (std::nothrow) CRavIrezoAgent(RegistrationDatabasePath());
 });
 
-} // namespace
+}  // namespace
 
 extern "C" __attribute__((visibility("default"))) HRESULT DllGetClassObject(REFCLSID rclsid, REFIID riid, void** ppv)
 {

@@ -18,16 +18,11 @@ constexpr char16_t kSettingsKey[] = u"HKEY_LOCAL_MACHINE\\SOFTWARE\\Kestrin\\Reg
 const char* TypeName(DWORD type)
 {
     switch (type) {
-    case REG_EXPAND_SZ:
-        return "an expandable string";
-    case REG_BINARY:
-        return "binary (hex:)";
-    case REG_DWORD:
-        return "a dword";
-    case REG_MULTI_SZ:
-        return "a multi-string";
-    default:
-        return "not a string";
+    case REG_EXPAND_SZ: return "an expandable string";
+    case REG_BINARY: return "binary (hex:)";
+    case REG_DWORD: return "a dword";
+    case REG_MULTI_SZ: return "a multi-string";
+    default: return "not a string";
     }
 }
 
@@ -67,13 +62,13 @@ std::string HomeFolder()
     std::vector<char> buffer(16384);
     passwd entry{};
     passwd* found = nullptr;
-    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr
-        && found->pw_dir != nullptr)
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
+        found->pw_dir != nullptr)
         return found->pw_dir;
     return {};
 }
 
-} // namespace
+}  // namespace
 
 std::string RegistrationDatabasePath()
 {

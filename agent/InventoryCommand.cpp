@@ -11,7 +11,7 @@
 
 namespace {
 
-using Assignments = std::vector<std::pair<std::size_t, std::u16string>>; // vocabulary index, value
+using Assignments = std::vector<std::pair<std::size_t, std::u16string>>;  // vocabulary index, value
 
 bool IsControlCharacter(char16_t ch)
 {
@@ -118,7 +118,7 @@ LONG AddOrUpdateItem(RegistrationStore& store, const std::u16string& switchName,
         if (it == items->end())
             item.values[RegisteredIndex(vocabulary)] = kValueNo;
         for (const auto& [index, value] : *assignments)
-            if (index != kItemIdIndex || item.row == 0) // a stored item keeps its ID's spelling
+            if (index != kItemIdIndex || item.row == 0)  // a stored item keeps its ID's spelling
                 item.values[index] = value;
         return store.WriteItem(vocabulary, item);
     });
@@ -170,7 +170,7 @@ LONG Remove(RegistrationStore& store, const std::u16string& switchName, const st
     if (EqualsNoCase(kind, u"customer") && values.size() == 1)
         return store.InTransaction([&] { return store.DeleteCustomer(); }) ? kCommandStored : kCommandRefused;
     const Vocabulary* vocabulary = EqualsNoCase(kind, u"application") ? &kApplicationVocabulary
-        : EqualsNoCase(kind, u"device")                               ? &kDeviceVocabulary
+                                   : EqualsNoCase(kind, u"device")    ? &kDeviceVocabulary
                                                                       : nullptr;
     if (vocabulary == nullptr || values.size() != 2) {
         std::u16string given;
@@ -210,9 +210,10 @@ LONG List(RegistrationStore& store, const std::u16string& switchName, const std:
     return kCommandStored;
 }
 
-} // namespace
+}  // namespace
 
-LONG RunInventoryCommand(RegistrationStore& store, const std::u16string& name, const std::vector<std::u16string>& values)
+LONG RunInventoryCommand(RegistrationStore& store, const std::u16string& name,
+                         const std::vector<std::u16string>& values)
 {
     if (EqualsNoCase(name, u"application"))
         return AddOrUpdateItem(store, name, kApplicationVocabulary, values);

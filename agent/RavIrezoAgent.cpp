@@ -53,12 +53,9 @@ std::vector<std::size_t> TakeFromList(const Vocabulary& vocabulary, Record& reco
     return taken;
 }
 
-} // namespace
+}  // namespace
 
-CRavIrezoAgent::CRavIrezoAgent(std::string databasePath)
-    : m_store(std::move(databasePath))
-{
-}
+CRavIrezoAgent::CRavIrezoAgent(std::string databasePath) : m_store(std::move(databasePath)) {}
 
 bool CRavIrezoAgent::CustomerSection::Dirty() const
 {
@@ -144,8 +141,8 @@ LONG CRavIrezoAgent::SaveCustomer()
             return kFailed;
         const bool saved = m_store.InTransaction([&] {
             for (std::size_t i = 0; i < m_customer.changed.size(); ++i)
-                if (m_customer.changed[i]
-                    && !m_store.WriteCustomerValue(kCustomerVocabulary.names[i], m_customer.record.values[i]))
+                if (m_customer.changed[i] &&
+                    !m_store.WriteCustomerValue(kCustomerVocabulary.names[i], m_customer.record.values[i]))
                     return false;
             return true;
         });
@@ -353,8 +350,8 @@ LONG CRavIrezoAgent::GetDevice(CRegPropertyList* list, LONG index)
 LONG CRavIrezoAgent::SetDevice(CRegPropertyList* list, LONG index)
 {
     return Guarded(kFailed, [&] {
-        if (list != nullptr && m_acceptedDevice && EnsureItems(m_devices)
-            && static_cast<std::size_t>(index) == m_devices.items.size() && index >= 0)
+        if (list != nullptr && m_acceptedDevice && EnsureItems(m_devices) &&
+            static_cast<std::size_t>(index) == m_devices.items.size() && index >= 0)
             return StoreNewDevice(list);
         return SetItem(m_devices, list, index);
     });

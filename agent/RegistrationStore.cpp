@@ -65,7 +65,7 @@ std::string Quoted(const char16_t* name)
 {
     std::string identifier = "\"";
     for (const char16_t* p = name; *p != 0; ++p)
-        identifier.push_back(static_cast<char>(*p)); // the vocabulary is ASCII
+        identifier.push_back(static_cast<char>(*p));  // the vocabulary is ASCII
     return identifier + "\"";
 }
 
@@ -106,12 +106,9 @@ bool MakeParentFolders(const std::string& path)
     return true;
 }
 
-} // namespace
+}  // namespace
 
-RegistrationStore::RegistrationStore(std::string path)
-    : m_path(std::move(path))
-{
-}
+RegistrationStore::RegistrationStore(std::string path) : m_path(std::move(path)) {}
 
 RegistrationStore::~RegistrationStore()
 {
@@ -205,10 +202,10 @@ std::string RegistrationStore::CreateSchemaLocked()
         return sqlite3_errmsg(m_db);
     if (*tables != 0)
         return "holds other data, not a registration database";
-    const std::string schema
-        = "CREATE TABLE IF NOT EXISTS customer (name TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL);"
-        + CreateItemTable(kApplicationVocabulary) + CreateItemTable(kDeviceVocabulary)
-        + "PRAGMA user_version = " + std::to_string(kSchemaVersion) + ";";
+    const std::string schema =
+        "CREATE TABLE IF NOT EXISTS customer (name TEXT PRIMARY KEY NOT NULL, value TEXT NOT NULL);" +
+        CreateItemTable(kApplicationVocabulary) + CreateItemTable(kDeviceVocabulary) +
+        "PRAGMA user_version = " + std::to_string(kSchemaVersion) + ";";
     return Execute(m_db, schema) ? std::string() : sqlite3_errmsg(m_db);
 }
 
@@ -245,8 +242,9 @@ std::optional<Record> RegistrationStore::ReadCustomer()
 
 bool RegistrationStore::WriteCustomerValue(const std::u16string& name, const std::u16string& value)
 {
-    Statement upsert(m_db, "INSERT INTO customer (name, value) VALUES (?1, ?2)"
-                           " ON CONFLICT (name) DO UPDATE SET value = excluded.value;");
+    Statement upsert(m_db,
+                     "INSERT INTO customer (name, value) VALUES (?1, ?2)"
+                     " ON CONFLICT (name) DO UPDATE SET value = excluded.value;");
     upsert.Bind(1, name);
     upsert.Bind(2, value);
     return upsert.Step() == SQLITE_DONE;
@@ -296,8 +294,8 @@ bool RegistrationStore::WriteItem(const Vocabulary& vocabulary, Record& item)
     std::string placeholders;
     for (int i = 0; i < count; ++i)
         placeholders += (i ? ", ?" : "?") + std::to_string(i + 1);
-    Statement insert(m_db, std::string("INSERT INTO ") + vocabulary.table + " (" + ItemColumns(vocabulary)
-                               + ") VALUES (" + placeholders + ");");
+    Statement insert(m_db, std::string("INSERT INTO ") + vocabulary.table + " (" + ItemColumns(vocabulary) +
+                               ") VALUES (" + placeholders + ");");
     for (int i = 0; i < count; ++i)
         insert.Bind(i + 1, item.values[i]);
     if (insert.Step() != SQLITE_DONE)

@@ -6,9 +6,9 @@
 namespace {
 
 constexpr const char16_t* kCustomerNames[] = {
-    kPropFirstName, kPropMiddleInitial, kPropLastName, kPropTitle, kPropCompany, kPropAddress1,
-    kPropAddress2, kPropCity, kPropState, kPropProvince, kPropCountry, kPropPostalCode,
-    kPropPhone, kPropFax, kPropEMail, kPropComment, kPropMailList,
+    kPropFirstName, kPropMiddleInitial, kPropLastName, kPropTitle,    kPropCompany,  kPropAddress1,
+    kPropAddress2,  kPropCity,          kPropState,    kPropProvince, kPropCountry,  kPropPostalCode,
+    kPropPhone,     kPropFax,           kPropEMail,    kPropComment,  kPropMailList,
 };
 constexpr const char16_t* kApplicationNames[] = {
     kPropId, kPropMajorRev, kPropMinorRev, kPropOs, kPropInstallDate, kPropRegistered,
@@ -17,7 +17,7 @@ constexpr const char16_t* kDeviceNames[] = {
     kPropId, kPropMake, kPropModel, kPropPurchaseDate, kPropRegistered,
 };
 
-} // namespace
+}  // namespace
 
 const Vocabulary kCustomerVocabulary{"customer", kCustomerNames};
 const Vocabulary kApplicationVocabulary{"application", kApplicationNames};

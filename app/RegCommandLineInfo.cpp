@@ -6,8 +6,7 @@
 #include <new>
 
 CRegCommandLineInfo::CRegCommandLineInfo(IRavIrezo* pAgent)
-    : m_bStop(pAgent == nullptr ? TRUE : FALSE)
-    , m_pAgent(pAgent)
+    : m_bStop(pAgent == nullptr ? TRUE : FALSE), m_pAgent(pAgent)
 {
     if (m_pAgent != nullptr)
         m_pAgent->AddRef();

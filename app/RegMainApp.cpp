@@ -1,13 +1,13 @@
 #include "app/RegMainApp.h"
 
 #include "app/RegCommandLineInfo.h"
-#include "transmit/RegistrationSettings.h"
 #include "data/IRavIrezo.h"
 #include "platform/com/Com.h"
 #include "platform/files/PrivatePages.h"
 #include "res/Images.h"
 #include "res/Resource.h"
 #include "res/StringTable.h"
+#include "transmit/RegistrationSettings.h"
 #include "wizard/MessageDlg.h"
 #include "wizard/WelcomeDlg.h"
 
@@ -39,12 +39,9 @@ constexpr int kExitNoAgent = 3;      // the registration agent could not be crea
 int ExitStatusOf(HandOver handOver)
 {
     switch (handOver) {
-    case HandOver::Refused:
-        return kExitRefused;
-    case HandOver::Abandoned:
-        return kExitNotHandedOn;
-    default:
-        return kExitAccepted;
+    case HandOver::Refused: return kExitRefused;
+    case HandOver::Abandoned: return kExitNotHandedOn;
+    default: return kExitAccepted;
     }
 }
 
@@ -96,8 +93,9 @@ BOOL CRegMainApp::InitInstance()
             if (!commandLine.HasParameters())
                 ShowAgentError();
             else
-                std::fprintf(stderr, "kestrinreg: the registration agent cannot be created (0x%08X); "
-                                     "nothing is handed to it\n",
+                std::fprintf(stderr,
+                             "kestrinreg: the registration agent cannot be created (0x%08X); "
+                             "nothing is handed to it\n",
                              static_cast<unsigned>(hr));
         }
         CoUninitialize();

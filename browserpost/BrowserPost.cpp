@@ -9,8 +9,8 @@
 #include "platform/registry/RegistryText.h"
 #include "platform/text/Text.h"
 
-#include <cctype>
 #include <unistd.h>
+#include <cctype>
 
 namespace {
 
@@ -50,8 +50,7 @@ std::string TextOf(const VARIANT* value)
 // The bytes of a one-dimensional byte array; false for anything else.
 bool BytesOf(const VARIANT* value, std::string& bytes)
 {
-    if (value == nullptr || value->vt != (VT_ARRAY | VT_UI1) || value->parray == nullptr
-        || value->parray->cDims != 1)
+    if (value == nullptr || value->vt != (VT_ARRAY | VT_UI1) || value->parray == nullptr || value->parray->cDims != 1)
         return false;
     void* data = nullptr;
     if (FAILED(SafeArrayAccessData(value->parray, &data)))
@@ -89,8 +88,8 @@ bool HeadersAllowForm(const std::string& headers)
 std::u16string DefaultBrowserProgram()
 {
     const registry::RegistryStore store = registry::LoadStore(registry::StandardHiveSources(), false);
-    const registry::StoredValue* command
-        = store.Find(u"HKEY_LOCAL_MACHINE\\SOFTWARE\\Classes\\http\\shell\\open\\command", u"");
+    const registry::StoredValue* command =
+        store.Find(u"HKEY_LOCAL_MACHINE\\SOFTWARE\\Classes\\http\\shell\\open\\command", u"");
     if (command == nullptr || (command->type != REG_SZ && command->type != REG_EXPAND_SZ))
         return {};
     return ProgramOfOpenCommand(RegistryDataText(command->data.data(), command->data.size()));
@@ -115,7 +114,7 @@ std::u16string FileUrl(const std::string& path)
     return FromUtf8(url);
 }
 
-} // namespace
+}  // namespace
 
 HRESULT CBrowserPost::QueryInterface(REFIID riid, void** ppvObject)
 {
@@ -161,8 +160,8 @@ HRESULT CBrowserPost::GetIDsOfNames(REFIID, char16_t**, UINT, LCID, DISPID*)
     return E_NOTIMPL;
 }
 
-HRESULT CBrowserPost::Invoke(DISPID dispIdMember, REFIID, LCID, std::uint16_t wFlags, DISPPARAMS* pDispParams,
-                             VARIANT*, EXCEPINFO*, UINT*)
+HRESULT CBrowserPost::Invoke(DISPID dispIdMember, REFIID, LCID, std::uint16_t wFlags, DISPPARAMS* pDispParams, VARIANT*,
+                             EXCEPINFO*, UINT*)
 {
     if (pDispParams == nullptr)
         return E_POINTER;
@@ -181,8 +180,8 @@ HRESULT CBrowserPost::Navigate(const DISPPARAMS& params)
     std::string body;
     FormFields fields;
     // Only a form post is made; a plain visit has no need of this object.
-    if (!IsWebUrl(url) || !BytesOf(Parameter(params, 3), body) || !HeadersAllowForm(TextOf(Parameter(params, 4)))
-        || !DecodeFormBody(body, fields))
+    if (!IsWebUrl(url) || !BytesOf(Parameter(params, 3), body) || !HeadersAllowForm(TextOf(Parameter(params, 4))) ||
+        !DecodeFormBody(body, fields))
         return E_INVALIDARG;
 
     const std::u16string program = DefaultBrowserProgram();

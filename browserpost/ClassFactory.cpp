@@ -1,5 +1,5 @@
-#include "browserpost/BrowserPost.h"
 #include "platform/com/ClassFactory.h"
+#include "browserpost/BrowserPost.h"
 
 #include <new>
 
@@ -7,7 +7,7 @@ namespace {
 
 CSingleClassFactory<CBrowserPost> g_factory([] { return new (std::nothrow) CBrowserPost; });
 
-} // namespace
+}  // namespace
 
 extern "C" __attribute__((visibility("default"))) HRESULT DllGetClassObject(REFCLSID rclsid, REFIID riid, void** ppv)
 {

@@ -80,7 +80,7 @@ std::string_view HostOf(std::string_view url)
     return authority;
 }
 
-} // namespace
+}  // namespace
 
 bool DecodeFormBody(std::string_view body, FormFields& fields)
 {
@@ -121,16 +121,18 @@ std::string FormPage(std::string_view url, const FormFields& fields)
         "<html lang=\"en\">\n"
         "<head>\n<meta charset=\"utf-8\">\n<title>Kestrin product registration</title>\n</head>\n"
         "<body>\n<h1>Kestrin product registration</h1>\n"
-        "<p>Your registration is being sent to <strong>" + Escaped(HostOf(url)) + "</strong> ("
-        + Escaped(url) + ").</p>\n"
-        "<form id=\"registration\" method=\"post\" enctype=\"application/x-www-form-urlencoded\" action=\""
-        + Escaped(url) + "\">\n";
+        "<p>Your registration is being sent to <strong>" +
+        Escaped(HostOf(url)) + "</strong> (" + Escaped(url) +
+        ").</p>\n"
+        "<form id=\"registration\" method=\"post\" enctype=\"application/x-www-form-urlencoded\" action=\"" +
+        Escaped(url) + "\">\n";
     for (const auto& [name, value] : fields)
         page += "<input type=\"hidden\" name=\"" + Escaped(name) + "\" value=\"" + Escaped(value) + "\">\n";
-    page += "<noscript>\n<p>Scripts are off in this browser: press the button to send the registration.</p>\n"
-            "<p><button type=\"submit\">Send registration</button></p>\n</noscript>\n"
-            "</form>\n"
-            "<script>document.getElementById(\"registration\").submit();</script>\n"
-            "</body>\n</html>\n";
+    page +=
+        "<noscript>\n<p>Scripts are off in this browser: press the button to send the registration.</p>\n"
+        "<p><button type=\"submit\">Send registration</button></p>\n</noscript>\n"
+        "</form>\n"
+        "<script>document.getElementById(\"registration\").submit();</script>\n"
+        "</body>\n</html>\n";
     return page;
 }

@@ -43,15 +43,12 @@ bool IsLeapYear(int year)
 int DaysInMonth(int month, int year)
 {
     switch (month) {
-    case 2:
-        return IsLeapYear(year) ? 29 : 28;
+    case 2: return IsLeapYear(year) ? 29 : 28;
     case 4:
     case 6:
     case 9:
-    case 11:
-        return 30;
-    default:
-        return 31;
+    case 11: return 30;
+    default: return 31;
     }
 }
 
@@ -82,8 +79,8 @@ bool TakeSlash(std::u16string_view& text)
 
 bool IsCalendarDate(const LocalDate& date)
 {
-    return date.year >= 1 && date.year <= 9999 && date.month >= 1 && date.month <= 12 && date.day >= 1
-        && date.day <= DaysInMonth(date.month, date.year);
+    return date.year >= 1 && date.year <= 9999 && date.month >= 1 && date.month <= 12 && date.day >= 1 &&
+           date.day <= DaysInMonth(date.month, date.year);
 }
 
 bool IsPurchaseDate(const LocalDate& date, const LocalDate& today)

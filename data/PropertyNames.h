@@ -46,6 +46,6 @@ inline constexpr const char16_t* kCustomerPageOrder[] = {
 };
 // The Contact page's part, which follows it in the registration document:
 inline constexpr const char16_t* kContactPageOrder[] = {kPropPhone, kPropFax, kPropEMail, kPropComment, kPropMailList};
-inline constexpr const char16_t* kApplicationOrder[] = {kPropId,          kPropMajorRev, kPropMinorRev, kPropOs,
-                                                        kPropInstallDate, kPropRegistered};
+inline constexpr const char16_t* kApplicationOrder[] = {kPropId, kPropMajorRev,    kPropMinorRev,
+                                                        kPropOs, kPropInstallDate, kPropRegistered};
 inline constexpr const char16_t* kDeviceOrder[] = {kPropId, kPropMake, kPropModel, kPropPurchaseDate, kPropRegistered};

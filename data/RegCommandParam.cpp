@@ -2,10 +2,7 @@
 
 #include "platform/text/Text.h"
 
-CRegCommandParam::CRegCommandParam(const std::u16string& name)
-    : m_strName(name)
-{
-}
+CRegCommandParam::CRegCommandParam(const std::u16string& name) : m_strName(name) {}
 
 CRegCommandParam::~CRegCommandParam()
 {

@@ -3,14 +3,11 @@
 #include "platform/text/Text.h"
 
 CRegProperty::CRegProperty(const char16_t* name, const char16_t* value)
-    : m_strName(FromText(name))
-    , m_strValue(FromText(value))
+    : m_strName(FromText(name)), m_strValue(FromText(value))
 {
 }
 
-CRegProperty::CRegProperty(const std::u16string& name, const std::u16string& value)
-    : m_strName(name)
-    , m_strValue(value)
+CRegProperty::CRegProperty(const std::u16string& name, const std::u16string& value) : m_strName(name), m_strValue(value)
 {
 }
 

@@ -5,8 +5,7 @@
 
 // The packet alphabet binds the registration server: base64 with "]" in place
 // of "+" for value 62. The pad character comes last.
-inline constexpr char kPacketAlphabet[] =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789]/=";
+inline constexpr char kPacketAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789]/=";
 inline constexpr char kPacketPad = kPacketAlphabet[64];
 
 inline constexpr std::int8_t kNotInAlphabet = -1;

@@ -180,7 +180,7 @@ private:
     std::optional<std::size_t> m_errorOffset;
 };
 
-} // namespace
+}  // namespace
 
 PacketDecodeResult DecodePacket(std::string_view text)
 {

@@ -73,12 +73,11 @@ void EncodeGroups(const In* in, std::size_t count, Out* out)
         out[2] = static_cast<Out>(kPacketAlphabet[(Byte(in[1]) & 15) << 2]);
         out[3] = pad;
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
-} // namespace
+}  // namespace
 
 void EncodePacketCore(const unsigned char* bytes, std::size_t count, char* out)
 {
@@ -99,7 +98,7 @@ bool FitsInOneByte(const std::u16string& text)
     return std::all_of(text.begin(), text.end(), [](char16_t ch) { return ch < 256; });
 }
 
-} // namespace
+}  // namespace
 
 HRESULT EncodeRegistrationPacket(std::u16string& text)
 {

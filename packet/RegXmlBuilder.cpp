@@ -46,10 +46,11 @@ struct ItemKind {
     LONG (IRavIrezo::*read)(CRegPropertyList*, LONG);
 };
 
-constexpr ItemKind kApplications = {u"<applicationList>", u"</applicationList>", u"<application>", u"</application>",
-                                    kApplicationOrder, &IRavIrezo::GetApplicationCount, &IRavIrezo::GetApplication};
-constexpr ItemKind kDevices = {u"<deviceList>", u"</deviceList>", u"<device>", u"</device>",
-                               kDeviceOrder, &IRavIrezo::GetDeviceCount, &IRavIrezo::GetDevice};
+constexpr ItemKind kApplications = {u"<applicationList>",      u"</applicationList>", u"<application>",
+                                    u"</application>",         kApplicationOrder,     &IRavIrezo::GetApplicationCount,
+                                    &IRavIrezo::GetApplication};
+constexpr ItemKind kDevices = {u"<deviceList>", u"</deviceList>",           u"<device>",          u"</device>",
+                               kDeviceOrder,    &IRavIrezo::GetDeviceCount, &IRavIrezo::GetDevice};
 
 // Appends every pending item of one kind.
 void AppendPendingItems(CRegXmlBuilder& builder, const ItemKind& kind, std::u16string& out)
@@ -59,8 +60,7 @@ void AppendPendingItems(CRegXmlBuilder& builder, const ItemKind& kind, std::u16s
         const CRegPropertyList& list = item.Properties();
         const CRegProperty* registered = list.Find(kPropRegistered);
         const CRegProperty* id = list.Find(kPropId);
-        if (registered == nullptr || registered->GetValue() != kValuePending || id == nullptr
-            || id->GetValue().empty())
+        if (registered == nullptr || registered->GetValue() != kValuePending || id == nullptr || id->GetValue().empty())
             return;
         std::u16string scratch;
         builder.AppendStartTag(kind.itemStart, kPropId, NulFree(id->GetValue(), scratch), out);
@@ -73,7 +73,7 @@ void AppendPendingItems(CRegXmlBuilder& builder, const ItemKind& kind, std::u16s
     });
 }
 
-} // namespace
+}  // namespace
 
 CRegXmlBuilder::CRegXmlBuilder()
 {
@@ -144,8 +144,8 @@ void CRegXmlBuilder::AppendElement(const char16_t* name, const char16_t* value, 
     out += u'>';
 }
 
-void CRegXmlBuilder::AppendStartTag(const char16_t* tag, const char16_t* attributeName,
-                                    const char16_t* attributeValue, std::u16string& out)
+void CRegXmlBuilder::AppendStartTag(const char16_t* tag, const char16_t* attributeName, const char16_t* attributeValue,
+                                    std::u16string& out)
 {
     if (tag == nullptr || attributeName == nullptr || attributeValue == nullptr || *tag == u'\0')
         return;

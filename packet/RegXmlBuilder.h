@@ -15,8 +15,8 @@ public:
     virtual void BuildDeviceList(std::u16string& out);
     virtual void BuildDocument(std::u16string& out);
     virtual void AppendElement(const char16_t* name, const char16_t* value, std::u16string& out);
-    virtual void AppendStartTag(const char16_t* tag, const char16_t* attributeName,
-                                const char16_t* attributeValue, std::u16string& out);
+    virtual void AppendStartTag(const char16_t* tag, const char16_t* attributeName, const char16_t* attributeValue,
+                                std::u16string& out);
     virtual ~CRegXmlBuilder();
     virtual void GetDocument(std::u16string& out) const;
     // S_OK when text now holds the packet; on failure text is empty (see EncodeRegistrationPacket).

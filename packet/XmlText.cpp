@@ -7,8 +7,14 @@ constexpr std::u16string_view kCdataSpecials = u"><;&'\"";
 constexpr std::u16string_view kCdataOpen = u"<![CDATA[";
 constexpr std::u16string_view kCdataClose = u"]]>";
 
-bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
+bool IsHighSurrogate(char16_t unit)
+{
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+bool IsLowSurrogate(char16_t unit)
+{
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
 
 bool IsForbiddenInXml(char32_t ch)
 {
@@ -98,8 +104,8 @@ private:
 
 bool IsNameStartCharacter(char16_t ch)
 {
-    return (ch >= u'A' && ch <= u'Z') || (ch >= u'a' && ch <= u'z') || ch == u'_' || ch == u':'
-        || (ch >= 0xC0 && ch <= 0xFF && ch != 0xD7 && ch != 0xF7);
+    return (ch >= u'A' && ch <= u'Z') || (ch >= u'a' && ch <= u'z') || ch == u'_' || ch == u':' ||
+           (ch >= 0xC0 && ch <= 0xFF && ch != 0xD7 && ch != 0xF7);
 }
 
 bool IsNameCharacter(char16_t ch)
@@ -107,7 +113,7 @@ bool IsNameCharacter(char16_t ch)
     return IsNameStartCharacter(ch) || (ch >= u'0' && ch <= u'9') || ch == u'-' || ch == u'.' || ch == 0xB7;
 }
 
-} // namespace
+}  // namespace
 
 void AppendElementText(std::u16string_view value, std::u16string& out)
 {

@@ -9,12 +9,7 @@
 // Acts on the job's abort flag and printer, which outlive it.
 class CPrintCancelDlg::CCancelWindow : public CDialog {
 public:
-    CCancelWindow(int* pAbortFlag, CDC* pDC)
-        : CDialog(g_dialog140)
-        , m_pAbortFlag(pAbortFlag)
-        , m_pDC(pDC)
-    {
-    }
+    CCancelWindow(int* pAbortFlag, CDC* pDC) : CDialog(g_dialog140), m_pAbortFlag(pAbortFlag), m_pDC(pDC) {}
 
     bool Cancelled() const { return m_pAbortFlag != nullptr && *m_pAbortFlag != 0; }
 

@@ -1,9 +1,9 @@
 #include "print/RegPrinter.h"
 
 #include "print/PrintAbort.h"
+#include "print/StringTokenizer.h"
 #include "res/Resource.h"
 #include "res/StringTable.h"
-#include "print/StringTokenizer.h"
 
 #include <climits>
 #include <cstdint>
@@ -15,10 +15,7 @@ struct CRegPrinter::PageState {
     int remaining;
 };
 
-CRegPrinter::CRegPrinter()
-    : m_pDC(std::make_unique<CDC>())
-{
-}
+CRegPrinter::CRegPrinter() : m_pDC(std::make_unique<CDC>()) {}
 
 CRegPrinter::~CRegPrinter() = default;
 
@@ -33,7 +30,8 @@ CFont* CRegPrinter::CreateLineFont(const CReportLine* item)
     if (item == nullptr || !item->HasOwnFont())
         return nullptr;
     const BOOL created = m_lineFont.CreateFont(item->height, item->bold != 0 ? FW_BOLD : FW_NORMAL,
-        static_cast<unsigned char>(item->italic & 0xFF), static_cast<unsigned char>(item->underline & 0xFF));
+                                               static_cast<unsigned char>(item->italic & 0xFF),
+                                               static_cast<unsigned char>(item->underline & 0xFF));
     return created ? &m_lineFont : nullptr;
 }
 

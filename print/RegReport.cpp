@@ -25,18 +25,18 @@ constexpr const char16_t* kFormDeviceOrder[] = {kPropMake, kPropModel, kPropId, 
 // "Monitor 5.1", operating system and installation date.
 std::u16string ApplicationLine(const CPropertyBatch& row)
 {
-    return row.Value(kPropId) + u" " + row.Value(kPropMajorRev) + u"." + row.Value(kPropMinorRev) + u"\t\t\t"
-        + row.Value(kPropOs) + u"\t\t" + row.Value(kPropInstallDate);
+    return row.Value(kPropId) + u" " + row.Value(kPropMajorRev) + u"." + row.Value(kPropMinorRev) + u"\t\t\t" +
+           row.Value(kPropOs) + u"\t\t" + row.Value(kPropInstallDate);
 }
 
 // "Unit 1000", ID and purchase date.
 std::u16string DeviceLine(const CPropertyBatch& row)
 {
-    return row.Value(kPropMake) + u" " + row.Value(kPropModel) + u"\t\t\t" + row.Value(kPropId) + u"\t\t"
-        + row.Value(kPropPurchaseDate);
+    return row.Value(kPropMake) + u" " + row.Value(kPropModel) + u"\t\t\t" + row.Value(kPropId) + u"\t\t" +
+           row.Value(kPropPurchaseDate);
 }
 
-} // namespace
+}  // namespace
 
 CRegReport::CRegReport() = default;
 
@@ -126,19 +126,19 @@ void CRegReport::AddCustomerSection()
 void CRegReport::AddApplicationSection()
 {
     AppendPendingItems(IDS_APPLICATION_INFORMATION, kApplicationOrder, &IRavIrezo::GetApplicationCount,
-        &IRavIrezo::GetApplication, &ApplicationLine);
+                       &IRavIrezo::GetApplication, &ApplicationLine);
 }
 
 void CRegReport::AddDeviceSection()
 {
     AppendPendingItems(IDS_DEVICE_INFORMATION, kFormDeviceOrder, &IRavIrezo::GetDeviceCount, &IRavIrezo::GetDevice,
-        &DeviceLine);
+                       &DeviceLine);
 }
 
 // A heading, then one line for each of the agent's records that waits for registration.
 void CRegReport::AppendPendingItems(unsigned headingId, std::span<const char16_t* const> order,
-    LONG (IRavIrezo::*count)(), LONG (IRavIrezo::*get)(CRegPropertyList*, LONG),
-    std::u16string (*line)(const CPropertyBatch&))
+                                    LONG (IRavIrezo::*count)(), LONG (IRavIrezo::*get)(CRegPropertyList*, LONG),
+                                    std::u16string (*line)(const CPropertyBatch&))
 {
     AppendHeading(headingId);
     AppendBlank();

@@ -49,7 +49,8 @@ private:
     void AppendSpacer();
     void AppendHeading(unsigned stringId);
     void AppendPendingItems(unsigned headingId, std::span<const char16_t* const> order, LONG (IRavIrezo::*count)(),
-        LONG (IRavIrezo::*get)(CRegPropertyList*, LONG), std::u16string (*line)(const CPropertyBatch&));
+                            LONG (IRavIrezo::*get)(CRegPropertyList*, LONG),
+                            std::u16string (*line)(const CPropertyBatch&));
     void DeleteLines();
 
     CReportLineList m_lineList;

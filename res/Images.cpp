@@ -2,7 +2,6 @@
 
 #include "res/Resource.h"
 
-
 namespace {
 
 const ImageResource* FindBitmap(std::u16string_view name)

@@ -49,7 +49,7 @@ constexpr std::pair<unsigned, const char16_t*> kStrings[] = {
     {IDS_ADD_DEVICE_FAILED, u"Unable to add device, possible duplicate."},
 };
 
-} // namespace
+}  // namespace
 
 std::u16string LoadResourceString(unsigned id)
 {

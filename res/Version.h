@@ -22,4 +22,3 @@ inline constexpr VersionInfo kVersionInfo{
     u"KestrinRegMain.EXE",
     u"KestrinRegMain Application",
 };
-

@@ -4,10 +4,7 @@
 #include "platform/process/Process.h"
 #include "platform/text/Text.h"
 
-CBrowserLauncher::CBrowserLauncher(const std::u16string& strBrowserPath)
-    : m_strBrowserPath(strBrowserPath)
-{
-}
+CBrowserLauncher::CBrowserLauncher(const std::u16string& strBrowserPath) : m_strBrowserPath(strBrowserPath) {}
 
 CBrowserLauncher::~CBrowserLauncher() = default;
 

@@ -1,6 +1,5 @@
 #include "transmit/BrowserTransmit.h"
 
-#include "transmit/RegistrationSettings.h"
 #include "packet/RegXmlBuilder.h"
 #include "platform/com/Unknown.h"
 #include "platform/process/OpenCommand.h"
@@ -10,6 +9,7 @@
 #include "res/Resource.h"
 #include "transmit/ConnectionProbe.h"
 #include "transmit/IEAutomation.h"
+#include "transmit/RegistrationSettings.h"
 
 #include <algorithm>
 #include <array>
@@ -28,7 +28,7 @@ std::u16string Lowered(std::u16string text)
     return text;
 }
 
-} // namespace
+}  // namespace
 
 CBrowserTransmit::~CBrowserTransmit() = default;
 

@@ -50,12 +50,9 @@ void ShowWindow(CDispatchDriver& browser)
     browser.SetProperty(kDispidVisible, visible);
 }
 
-} // namespace
+}  // namespace
 
-CIEAutomation::CIEAutomation(const std::u16string& strBrowserPath)
-    : CBrowserLauncher(strBrowserPath)
-{
-}
+CIEAutomation::CIEAutomation(const std::u16string& strBrowserPath) : CBrowserLauncher(strBrowserPath) {}
 
 CIEAutomation::~CIEAutomation() = default;
 

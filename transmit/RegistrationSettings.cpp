@@ -11,13 +11,13 @@ namespace {
 
 constexpr DWORD kBufferBytes = 512;
 
-} // namespace
+}  // namespace
 
 void ReadRegistrationSetting(std::u16string& strOut, const std::u16string& strName, UINT nDefaultId)
 {
     HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Kestrin\\Registration", 0, KEY_QUERY_VALUE, &key)
-        == ERROR_SUCCESS) {
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE\\Kestrin\\Registration", 0, KEY_QUERY_VALUE, &key) ==
+        ERROR_SUCCESS) {
         std::array<std::uint8_t, kBufferBytes> buffer{};
         DWORD size = kBufferBytes;
         const LONG status = RegQueryValueExW(key, strName.c_str(), nullptr, nullptr, buffer.data(), &size);

@@ -14,7 +14,8 @@ namespace {
 // "Monitor 5.1": ID, major and minor revision.
 std::u16string ApplicationText(const CRegPropertyList& list)
 {
-    return PropertyValue(list, kPropId) + u" " + PropertyValue(list, kPropMajorRev) + u"." + PropertyValue(list, kPropMinorRev);
+    return PropertyValue(list, kPropId) + u" " + PropertyValue(list, kPropMajorRev) + u"." +
+           PropertyValue(list, kPropMinorRev);
 }
 
 const SelectionKind kApplications{
@@ -72,7 +73,13 @@ void CApplicationRegDlg::OnNext()
     SaveToAgent(FALSE);
     CDeviceRegDlg devicePage;
     const int result = RunNextPage(*this, devicePage);
-    ActOnNextPageResult(*this, result, {[this] { SaveToAgent(TRUE); OnOK(); }, [this] { OnCancel(); }, {}});
+    ActOnNextPageResult(*this, result,
+                        {[this] {
+                             SaveToAgent(TRUE);
+                             OnOK();
+                         },
+                         [this] { OnCancel(); },
+                         {}});
 }
 
 void CApplicationRegDlg::OnBack()

@@ -102,12 +102,8 @@ void CContactInfoDlg::OnCommentsMaxText()
 
 void CContactInfoDlg::OnNext()
 {
-    RunDataPageNext(*this, {[this] { SaveToAgent(); },
-                            [this] { return ValidateRequired(); },
-                            [] { return IDC_PHONE; },
-                            [this] { return RunApplicationPage(); },
-                            [this] { OnOK(); },
-                            [this] { OnCancel(); }});
+    RunDataPageNext(*this, {[this] { SaveToAgent(); }, [this] { return ValidateRequired(); }, [] { return IDC_PHONE; },
+                            [this] { return RunApplicationPage(); }, [this] { OnOK(); }, [this] { OnCancel(); }});
 }
 
 int CContactInfoDlg::RunApplicationPage()

@@ -16,7 +16,7 @@
 #include <utility>
 
 struct CCustomerInfoDlg::Field {
-    std::u16string CCustomerInfoDlg::* value;
+    std::u16string CCustomerInfoDlg::*value;
     const char16_t* property;
     int control;
     int maxChars;
@@ -182,12 +182,9 @@ void CCustomerInfoDlg::OnCountrySelChange()
 
 void CCustomerInfoDlg::OnNext()
 {
-    RunDataPageNext(*this, {[this] { SaveToAgent(); },
-                            [this] { return ValidateRequired(); },
-                            [this] { return FirstBlankRequired(); },
-                            [this] { return RunContactPage(); },
-                            [this] { OnOK(); },
-                            [this] { OnCancel(); }});
+    RunDataPageNext(*this, {[this] { SaveToAgent(); }, [this] { return ValidateRequired(); },
+                            [this] { return FirstBlankRequired(); }, [this] { return RunContactPage(); },
+                            [this] { OnOK(); }, [this] { OnCancel(); }});
 }
 
 int CCustomerInfoDlg::RunContactPage()

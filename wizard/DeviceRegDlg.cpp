@@ -86,7 +86,13 @@ void CDeviceRegDlg::OnNext()
     SaveToAgent(FALSE);
     CCompleteRegDlg completionPage;
     const int result = RunNextPage(*this, completionPage);
-    ActOnNextPageResult(*this, result, {[this] { SaveToAgent(TRUE); OnOK(); }, [this] { OnCancel(); }, {}});
+    ActOnNextPageResult(*this, result,
+                        {[this] {
+                             SaveToAgent(TRUE);
+                             OnOK();
+                         },
+                         [this] { OnCancel(); },
+                         {}});
 }
 
 void CDeviceRegDlg::OnBack()

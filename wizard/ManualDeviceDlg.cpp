@@ -4,11 +4,11 @@
 #include "data/RegPropertyList.h"
 #include "platform/text/Text.h"
 #include "platform/ui/DataExchange.h"
+#include "print/StringTokenizer.h"
 #include "res/Resource.h"
 #include "res/StringTable.h"
 #include "res/templates/Dialog146.h"
 #include "wizard/PropertyLists.h"
-#include "print/StringTokenizer.h"
 
 #include <new>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/ui/Dialog.h"
 #include "data/LocalDate.h"
+#include "platform/ui/Dialog.h"
 
 #include <array>
 #include <string>

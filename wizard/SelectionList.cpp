@@ -23,9 +23,8 @@ void CSelectionList::Load(const std::function<void(CRegPropertyList* list, LONG 
         return;
     CPropertyBatch batch(m_kind.properties);
     (g_pAgent->*m_kind.load)();
-    batch.ForEachItem(m_kind.count, m_kind.get, [&addItem](CPropertyBatch& item, LONG index) {
-        addItem(item.List(), index);
-    });
+    batch.ForEachItem(m_kind.count, m_kind.get,
+                      [&addItem](CPropertyBatch& item, LONG index) { addItem(item.List(), index); });
 }
 
 void CSelectionList::AddItem(const CRegPropertyList* list, LONG index)

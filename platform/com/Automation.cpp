@@ -21,7 +21,7 @@ bool HoldsPlainValue(VARTYPE vt)
     return vt == VT_EMPTY || vt == VT_I4 || vt == VT_BOOL || vt == VT_DECIMAL || vt == VT_UI1;
 }
 
-} // namespace
+}  // namespace
 
 BSTR SysAllocString(const char16_t* text)
 {

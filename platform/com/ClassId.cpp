@@ -29,11 +29,11 @@ constexpr std::size_t kGuidLength = 38;
 
 bool HasGuidPunctuation(const char16_t* text)
 {
-    return text[0] == u'{' && text[9] == u'-' && text[14] == u'-' && text[19] == u'-'
-        && text[24] == u'-' && text[37] == u'}';
+    return text[0] == u'{' && text[9] == u'-' && text[14] == u'-' && text[19] == u'-' && text[24] == u'-' &&
+           text[37] == u'}';
 }
 
-} // namespace
+}  // namespace
 
 HRESULT CLSIDFromString(const char16_t* text, CLSID* clsid)
 {
@@ -42,8 +42,8 @@ HRESULT CLSIDFromString(const char16_t* text, CLSID* clsid)
     if (std::char_traits<char16_t>::length(text) != kGuidLength || !HasGuidPunctuation(text))
         return CO_E_CLASSSTRING;
     CLSID parsed{};
-    bool ok = ReadHex(text, 1, 8, parsed.Data1) && ReadHex(text, 10, 4, parsed.Data2)
-        && ReadHex(text, 15, 4, parsed.Data3);
+    bool ok =
+        ReadHex(text, 1, 8, parsed.Data1) && ReadHex(text, 10, 4, parsed.Data2) && ReadHex(text, 15, 4, parsed.Data3);
     static constexpr std::size_t kTailOffsets[8] = {20, 22, 25, 27, 29, 31, 33, 35};
     for (int i = 0; ok && i < 8; ++i)
         ok = ReadHex(text, kTailOffsets[i], 2, parsed.Data4[i]);

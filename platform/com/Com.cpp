@@ -66,7 +66,7 @@ HRESULT CreateFromFactory(DllGetClassObjectFn getClassObject, REFCLSID rclsid, R
     return hr;
 }
 
-} // namespace
+}  // namespace
 
 HRESULT CoInitialize(void* /*reserved*/)
 {

@@ -15,4 +15,4 @@ void CoUninitialize();
 HRESULT CoCreateInstance(REFCLSID rclsid, IUnknown* pUnkOuter, DWORD dwClsContext, REFIID riid, void** ppv);
 
 // The export every in-process server provides.
-extern "C" using DllGetClassObjectFn = HRESULT (*)(REFCLSID rclsid, REFIID riid, void** ppv);
+extern "C" using DllGetClassObjectFn = HRESULT(*)(REFCLSID rclsid, REFIID riid, void** ppv);

@@ -45,6 +45,5 @@ HRESULT CDispatchDriver::Invoke(DISPID id, std::uint16_t flags, DISPPARAMS& para
 {
     if (m_pDispatch == nullptr)
         return E_UNEXPECTED;
-    return m_pDispatch->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params, nullptr, nullptr,
-                               nullptr);
+    return m_pDispatch->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &params, nullptr, nullptr, nullptr);
 }

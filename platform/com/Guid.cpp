@@ -4,8 +4,8 @@
 
 bool operator==(const GUID& a, const GUID& b)
 {
-    return a.Data1 == b.Data1 && a.Data2 == b.Data2 && a.Data3 == b.Data3
-        && std::memcmp(a.Data4, b.Data4, sizeof a.Data4) == 0;
+    return a.Data1 == b.Data1 && a.Data2 == b.Data2 && a.Data3 == b.Data3 &&
+           std::memcmp(a.Data4, b.Data4, sizeof a.Data4) == 0;
 }
 
 namespace {
@@ -17,7 +17,7 @@ void AppendHex(std::u16string& out, std::uint32_t value, int digits)
         out.push_back(kDigits[(value >> shift) & 0xF]);
 }
 
-} // namespace
+}  // namespace
 
 std::u16string GuidToString(const GUID& guid)
 {

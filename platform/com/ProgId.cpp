@@ -9,7 +9,7 @@ namespace {
 // is told from a fitting one.
 constexpr std::size_t kBufferLength = 40;
 
-} // namespace
+}  // namespace
 
 HRESULT CLSIDFromProgID(const char16_t* progId, CLSID* clsid)
 {
@@ -21,8 +21,7 @@ HRESULT CLSIDFromProgID(const char16_t* progId, CLSID* clsid)
         return CO_E_CLASSSTRING;
     char16_t text[kBufferLength] = {};
     DWORD bytes = sizeof text - sizeof(char16_t);
-    const LONG result = RegQueryValueExW(key, nullptr, nullptr, nullptr,
-                                         reinterpret_cast<std::uint8_t*>(text), &bytes);
+    const LONG result = RegQueryValueExW(key, nullptr, nullptr, nullptr, reinterpret_cast<std::uint8_t*>(text), &bytes);
     RegCloseKey(key);
     if (result != ERROR_SUCCESS)
         return CO_E_CLASSSTRING;

@@ -31,8 +31,8 @@ std::string HomeFolder()
     std::vector<char> buffer(16384);
     passwd entry{};
     passwd* found = nullptr;
-    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr
-        && found->pw_dir != nullptr && found->pw_dir[0] == '/')
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
+        found->pw_dir != nullptr && found->pw_dir[0] == '/')
         return found->pw_dir;
     return {};
 }
@@ -63,7 +63,7 @@ int EnsurePrivateFolder(const std::string& folder, bool createParent)
     const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return errno == ELOOP || errno == ENOTDIR ? EPERM : errno;
-    struct stat status{};
+    struct stat status {};
     int error = fstat(fd, &status) == 0 ? 0 : errno;
     if (error == 0 && status.st_uid != getuid())
         error = EPERM;
@@ -91,7 +91,7 @@ int WriteAll(int fd, std::string_view contents)
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 std::string PrivatePageFolder()
 {
@@ -137,8 +137,7 @@ void RemoveStalePrivatePages()
     std::error_code error;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         std::error_code ignored;
-        if (!IsPageName(it->path().filename().string())
-            || it->symlink_status(ignored).type() != fs::file_type::regular)
+        if (!IsPageName(it->path().filename().string()) || it->symlink_status(ignored).type() != fs::file_type::regular)
             continue;
         const auto written = fs::last_write_time(it->path(), ignored);
         if (!ignored && written < oldest)

@@ -1,9 +1,6 @@
 #include "platform/gdi/DeviceContext.h"
 
-CDeviceContext::CDeviceContext()
-    : m_hSelected(&m_stockFont)
-{
-}
+CDeviceContext::CDeviceContext() : m_hSelected(&m_stockFont) {}
 
 CDeviceContext::~CDeviceContext() = default;
 

@@ -5,7 +5,7 @@ namespace {
 // Beyond this no device has a use for a font, and the backends' arithmetic stays safe.
 constexpr LONG kMaxHeight = 1 << 20;
 
-} // namespace
+}  // namespace
 
 CFont::CFont() = default;
 CFont::~CFont() = default;

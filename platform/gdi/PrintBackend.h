@@ -17,9 +17,9 @@ using PrinterDCFactory = std::function<std::unique_ptr<CDeviceContext>(const Pri
 
 // What a run of the print dialog gave.
 struct PrintDialogOutcome {
-    int result = 0; // IDOK, IDCANCEL, or 0 when the dialog cannot run
+    int result = 0;  // IDOK, IDCANCEL, or 0 when the dialog cannot run
     std::uint16_t copies = 1;
-    std::unique_ptr<CDeviceContext> dc; // after OK with PD_RETURNDC
+    std::unique_ptr<CDeviceContext> dc;  // after OK with PD_RETURNDC
 };
 
 class CPrintBackend {
@@ -28,7 +28,8 @@ public:
     virtual bool IsSpoolerAvailable() = 0;
     // Runs the system's print dialog. `hook`, when set, plays the user;
     // `factory`, when set, makes the device context in place of the real one.
-    virtual PrintDialogOutcome RunPrintDialog(DWORD flags, const PrintDialogHook& hook, const PrinterDCFactory& factory) = 0;
+    virtual PrintDialogOutcome RunPrintDialog(DWORD flags, const PrintDialogHook& hook,
+                                              const PrinterDCFactory& factory) = 0;
 
 protected:
     ~CPrintBackend() = default;
@@ -39,5 +40,4 @@ protected:
 // interface or the types it passes change.
 inline constexpr int kPrintBackendVersion = 1;
 inline constexpr const char* kPrintBackendEntry = "KestrinPrintBackend";
-extern "C" using PrintBackendEntry = CPrintBackend* (*)(int version);
-
+extern "C" using PrintBackendEntry = CPrintBackend * (*)(int version);

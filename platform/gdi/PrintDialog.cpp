@@ -17,7 +17,7 @@ PrinterDCFactory& DCFactory()
     return factory;
 }
 
-} // namespace
+}  // namespace
 
 void SetPrintDialogTestHook(std::function<void(CPrintDialogDriver&)> hook)
 {
@@ -29,10 +29,7 @@ void SetPrinterDCFactoryForTests(std::function<std::unique_ptr<CDeviceContext>(c
     DCFactory() = std::move(factory);
 }
 
-CPrintDialog::CPrintDialog(DWORD flags)
-    : m_flags(flags)
-{
-}
+CPrintDialog::CPrintDialog(DWORD flags) : m_flags(flags) {}
 
 CPrintDialog::~CPrintDialog() = default;
 

@@ -36,7 +36,7 @@ void SetPrintDialogTestHook(std::function<void(CPrintDialogDriver&)> hook);
 
 // What the user chose in the dialog.
 struct PrinterChoice {
-    std::u16string printerName; // empty for a file
+    std::u16string printerName;  // empty for a file
     std::u16string outputFile;
     int copies = 1;
 };

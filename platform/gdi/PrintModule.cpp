@@ -17,7 +17,7 @@ CPrintBackend* Unusable(const std::string& path, const char* why)
     return nullptr;
 }
 
-} // namespace
+}  // namespace
 
 std::string PrintModuleBeside(const std::filesystem::path& program)
 {

@@ -52,10 +52,7 @@ PrinterTarget TargetOf(const QPrinter& printer)
 // The open QPrintDialog, driven through its named child widgets.
 class CQtPrintDialogDriver : public CPrintDialogDriver {
 public:
-    explicit CQtPrintDialogDriver(QPrintDialog& dialog)
-        : m_dialog(dialog)
-    {
-    }
+    explicit CQtPrintDialogDriver(QPrintDialog& dialog) : m_dialog(dialog) {}
 
     std::vector<std::u16string> Destinations() const override;
     bool ChoosePrinter(std::u16string_view name) override;
@@ -83,7 +80,7 @@ private:
     QPrintDialog& m_dialog;
 };
 
-} // namespace
+}  // namespace
 
 std::vector<std::u16string> CQtPrintDialogDriver::Destinations() const
 {
@@ -166,12 +163,14 @@ PrintDialogOutcome RunQtPrintDialog(DWORD flags, const PrintDialogHook& hook, co
     }
 
     outcome.result = IDOK;
-    outcome.copies = static_cast<std::uint16_t>(std::clamp(printer.copyCount(), 1, int(std::numeric_limits<std::uint16_t>::max())));
+    outcome.copies =
+        static_cast<std::uint16_t>(std::clamp(printer.copyCount(), 1, int(std::numeric_limits<std::uint16_t>::max())));
     if ((flags & PD_RETURNDC) == 0)
         return outcome;
     if (factory) {
         const PrinterChoice choice{FromQString(printer.printerName()),
-            PrintsToFile(printer) ? FromQString(printer.outputFileName()) : std::u16string(), outcome.copies};
+                                   PrintsToFile(printer) ? FromQString(printer.outputFileName()) : std::u16string(),
+                                   outcome.copies};
         outcome.dc = factory(choice);
     } else {
         outcome.dc = std::make_unique<CQtPrinterDC>(TargetOf(printer));

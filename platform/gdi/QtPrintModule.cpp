@@ -10,13 +10,14 @@ namespace {
 class CQtPrintBackend final : public CPrintBackend {
 public:
     bool IsSpoolerAvailable() override { return CupsSchedulerAnswers(); }
-    PrintDialogOutcome RunPrintDialog(DWORD flags, const PrintDialogHook& hook, const PrinterDCFactory& factory) override
+    PrintDialogOutcome RunPrintDialog(DWORD flags, const PrintDialogHook& hook,
+                                      const PrinterDCFactory& factory) override
     {
         return RunQtPrintDialog(flags, hook, factory);
     }
 };
 
-} // namespace
+}  // namespace
 
 extern "C" __attribute__((visibility("default"))) CPrintBackend* KestrinPrintBackend(int version)
 {

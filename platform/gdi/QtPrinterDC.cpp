@@ -22,11 +22,10 @@ QString ToQString(std::u16string_view text)
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-} // namespace
+}  // namespace
 
 CQtPrinterDC::CQtPrinterDC(PrinterTarget target)
-    : m_target(std::move(target))
-    , m_pMetricsBuffer(std::make_unique<QBuffer>())
+    : m_target(std::move(target)), m_pMetricsBuffer(std::make_unique<QBuffer>())
 {
     const QMargins margins = m_target.pageLayout.marginsPixels(kUnitsPerInch);
     m_origin = QPoint(margins.left(), margins.top());
@@ -46,19 +45,13 @@ int CQtPrinterDC::GetDeviceCaps(int index) const
     const QRect paper = m_target.pageLayout.fullRectPixels(kUnitsPerInch);
     const QRect printable = m_target.pageLayout.paintRectPixels(kUnitsPerInch);
     switch (index) {
-    case PHYSICALWIDTH:
-        return paper.width();
-    case PHYSICALHEIGHT:
-        return paper.height();
-    case HORZRES:
-        return printable.width();
-    case VERTRES:
-        return printable.height();
+    case PHYSICALWIDTH: return paper.width();
+    case PHYSICALHEIGHT: return paper.height();
+    case HORZRES: return printable.width();
+    case VERTRES: return printable.height();
     case LOGPIXELSX:
-    case LOGPIXELSY:
-        return kUnitsPerInch;
-    default:
-        return 0;
+    case LOGPIXELSY: return kUnitsPerInch;
+    default: return 0;
     }
 }
 
@@ -84,7 +77,8 @@ bool CQtPrinterDC::DoStartDoc(const std::u16string& docName)
     }
     m_pWriter = std::make_unique<QPdfWriter>(m_pOutput.get());
     m_pWriter->setResolution(kUnitsPerInch);
-    m_pWriter->setPageLayout(QPageLayout(m_target.pageLayout.pageSize(), m_target.pageLayout.orientation(), QMarginsF()));
+    m_pWriter->setPageLayout(
+        QPageLayout(m_target.pageLayout.pageSize(), m_target.pageLayout.orientation(), QMarginsF()));
     m_pWriter->setTitle(ToQString(docName));
     m_pWriter->setCreator(QStringLiteral("Kestrin"));
     if (!m_painter.begin(m_pWriter.get())) {
@@ -165,7 +159,8 @@ QFont CQtPrinterDC::Realise(const LOGFONT& font) const
     QFont realised(QStringLiteral("Sans Serif"));
     // Plain glyphs: no "fi" ligatures, so the printed text reads back as typed.
     realised.setStyleHint(QFont::SansSerif, QFont::PreferNoShaping);
-    realised.setWeight(static_cast<QFont::Weight>(std::clamp<LONG>(font.lfWeight == 0 ? FW_NORMAL : font.lfWeight, 1, 1000)));
+    realised.setWeight(
+        static_cast<QFont::Weight>(std::clamp<LONG>(font.lfWeight == 0 ? FW_NORMAL : font.lfWeight, 1, 1000)));
     realised.setItalic(font.lfItalic != 0);
     realised.setUnderline(font.lfUnderline != 0);
     if (font.lfHeight == 0) {
@@ -187,12 +182,14 @@ bool CQtPrinterDC::SubmitToPrinter(const QString& file, const std::u16string& ti
 {
     cups_option_t* options = nullptr;
     int count = 0;
-    const char* sides = !m_target.twoSided ? "one-sided" : m_target.shortEdge ? "two-sided-short-edge" : "two-sided-long-edge";
+    const char* sides = !m_target.twoSided   ? "one-sided"
+                        : m_target.shortEdge ? "two-sided-short-edge"
+                                             : "two-sided-long-edge";
     count = cupsAddOption("sides", sides, count, &options);
     if (m_target.grayScale)
         count = cupsAddOption("print-color-mode", "monochrome", count, &options);
-    const int job = cupsPrintFile2(CUPS_HTTP_DEFAULT, m_target.printerName.toUtf8().constData(), file.toUtf8().constData(),
-        ToQString(title).toUtf8().constData(), count, options);
+    const int job = cupsPrintFile2(CUPS_HTTP_DEFAULT, m_target.printerName.toUtf8().constData(),
+                                   file.toUtf8().constData(), ToQString(title).toUtf8().constData(), count, options);
     cupsFreeOptions(count, options);
     return job > 0;
 }

@@ -19,9 +19,9 @@ class QFileDevice;
 // Where the documents of a print go and how the pages look: either a CUPS
 // printer or a PDF file, as the print dialog chose.
 struct PrinterTarget {
-    QString printerName; // empty when printing to a file
+    QString printerName;  // empty when printing to a file
     QString outputFile;
-    QPageLayout pageLayout; // the paper; its margins are the printer's unprintable edges
+    QPageLayout pageLayout;  // the paper; its margins are the printer's unprintable edges
     bool twoSided = false;
     bool shortEdge = false;
     bool grayScale = false;

@@ -2,12 +2,12 @@
 
 #include <cups/cups.h>
 
+#include <sys/socket.h>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
-#include <sys/socket.h>
 #include <thread>
 
 namespace {
@@ -24,20 +24,21 @@ struct Answer {
 
 bool SchedulerAnswers(const std::string& server, int port, http_encryption_t encryption)
 {
-    http_t* connection = httpConnect2(server.c_str(), port, nullptr, AF_UNSPEC, encryption, 1, kConnectTimeoutMs, nullptr);
+    http_t* connection =
+        httpConnect2(server.c_str(), port, nullptr, AF_UNSPEC, encryption, 1, kConnectTimeoutMs, nullptr);
     if (connection == nullptr)
         return false;
     httpClose(connection);
     return true;
 }
 
-} // namespace
+}  // namespace
 
 bool CupsSchedulerAnswers()
 {
     // Name resolution has no time-out of its own, so the question is asked on
     // a worker that may outlive the answer; it keeps its own share of the state.
-    cupsSetServer(nullptr); // read CUPS_SERVER and the client configuration afresh
+    cupsSetServer(nullptr);  // read CUPS_SERVER and the client configuration afresh
     const std::string server = cupsServer();
     const int port = ippPort();
     const http_encryption_t encryption = cupsEncryption();

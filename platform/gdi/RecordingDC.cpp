@@ -1,9 +1,7 @@
 #include "platform/gdi/RecordingDC.h"
 
 CRecordingDC::CRecordingDC(int pageWidth, int pageHeight, int defaultCellHeight)
-    : m_nPageWidth(pageWidth)
-    , m_nPageHeight(pageHeight)
-    , m_nDefaultCellHeight(defaultCellHeight)
+    : m_nPageWidth(pageWidth), m_nPageHeight(pageHeight), m_nDefaultCellHeight(defaultCellHeight)
 {
 }
 
@@ -11,16 +9,12 @@ int CRecordingDC::GetDeviceCaps(int index) const
 {
     switch (index) {
     case PHYSICALWIDTH:
-    case HORZRES:
-        return m_nPageWidth;
+    case HORZRES: return m_nPageWidth;
     case PHYSICALHEIGHT:
-    case VERTRES:
-        return m_nPageHeight;
+    case VERTRES: return m_nPageHeight;
     case LOGPIXELSX:
-    case LOGPIXELSY:
-        return 600;
-    default:
-        return 0;
+    case LOGPIXELSY: return 600;
+    default: return 0;
     }
 }
 

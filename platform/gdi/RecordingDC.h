@@ -18,8 +18,8 @@ public:
         Op op;
         int x = 0;
         int y = 0;
-        std::u16string text; // the document name or the drawn text
-        LOGFONT font;        // the font selected when the call was made
+        std::u16string text;  // the document name or the drawn text
+        LOGFONT font;         // the font selected when the call was made
     };
 
     struct Page {

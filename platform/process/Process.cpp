@@ -3,10 +3,10 @@
 #include "platform/base/WinError.h"
 #include "platform/text/Text.h"
 
-#include <cerrno>
-#include <csignal>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <cerrno>
+#include <csignal>
 #include <system_error>
 #include <thread>
 
@@ -61,18 +61,23 @@ private:
     posix_spawnattr_t m_attributes;
 };
 
-} // namespace
+}  // namespace
 
 LONG Win32ErrorFromErrno(int error)
 {
     switch (error) {
     case ENOENT: return ERROR_FILE_NOT_FOUND;
     case ENOTDIR: return ERROR_PATH_NOT_FOUND;
-    case EACCES: case EPERM: case EISDIR: return ERROR_ACCESS_DENIED;
-    case EMFILE: case ENFILE: return ERROR_TOO_MANY_OPEN_FILES;
-    case ENOMEM: case EAGAIN: return ERROR_NOT_ENOUGH_MEMORY;
+    case EACCES:
+    case EPERM:
+    case EISDIR: return ERROR_ACCESS_DENIED;
+    case EMFILE:
+    case ENFILE: return ERROR_TOO_MANY_OPEN_FILES;
+    case ENOMEM:
+    case EAGAIN: return ERROR_NOT_ENOUGH_MEMORY;
     case ENOEXEC: return ERROR_BAD_EXE_FORMAT;
-    case ENAMETOOLONG: case E2BIG: return ERROR_FILENAME_EXCED_RANGE;
+    case ENAMETOOLONG:
+    case E2BIG: return ERROR_FILENAME_EXCED_RANGE;
     case ETXTBSY: return ERROR_SHARING_VIOLATION;
     case ELOOP: return ERROR_CANT_RESOLVE_FILENAME;
     case EINVAL: return ERROR_INVALID_PARAMETER;
@@ -95,8 +100,7 @@ LONG StartProcess(std::u16string_view commandLine)
 
     const CSpawnSetup setup;
     pid_t pid = 0;
-    const int error = posix_spawnp(&pid, argv.front(), setup.Actions(), setup.Attributes(),
-                                   argv.data(), environ);
+    const int error = posix_spawnp(&pid, argv.front(), setup.Actions(), setup.Attributes(), argv.data(), environ);
     if (error != 0)
         return Win32ErrorFromErrno(error);
     ReapWhenDone(pid);

@@ -68,7 +68,7 @@ std::u16string ReadArgument(std::u16string_view line, std::size_t& i)
     return arg;
 }
 
-} // namespace
+}  // namespace
 
 std::vector<std::u16string> SplitCommandLine(std::u16string_view commandLine)
 {

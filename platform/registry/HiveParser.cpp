@@ -23,12 +23,12 @@ struct ParseFailure : std::runtime_error {
 
 std::u16string DecodeFile(std::string_view bytes)
 {
-    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF
-        && static_cast<unsigned char>(bytes[1]) == 0xFE) {
+    if (bytes.size() >= 2 && static_cast<unsigned char>(bytes[0]) == 0xFF &&
+        static_cast<unsigned char>(bytes[1]) == 0xFE) {
         std::u16string text;
         for (std::size_t i = 2; i + 1 < bytes.size(); i += 2)
-            text.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i])
-                                                 | (static_cast<unsigned char>(bytes[i + 1]) << 8)));
+            text.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[i]) |
+                                                 (static_cast<unsigned char>(bytes[i + 1]) << 8)));
         return text;
     }
     if (bytes.starts_with("\xEF\xBB\xBF"))
@@ -155,12 +155,11 @@ std::u16string CanonicalKey(std::u16string_view path)
     else if (EqualsNoCase(root, kClassesRoot))
         key = std::u16string(kClassesUnderMachine) + std::u16string(rest);
     else
-        throw ParseFailure("unsupported root key \"" + ToUtf8(root)
-                           + "\" (HKEY_LOCAL_MACHINE or HKEY_CLASSES_ROOT)");
+        throw ParseFailure("unsupported root key \"" + ToUtf8(root) + "\" (HKEY_LOCAL_MACHINE or HKEY_CLASSES_ROOT)");
     const std::size_t depth = 1 + static_cast<std::size_t>(std::count(key.begin(), key.end(), u'\\'));
     if (depth > kMaxKeyDepth)
-        throw ParseFailure("key " + std::to_string(depth) + " levels deep (at most "
-                           + std::to_string(kMaxKeyDepth) + ")");
+        throw ParseFailure("key " + std::to_string(depth) + " levels deep (at most " + std::to_string(kMaxKeyDepth) +
+                           ")");
     return key;
 }
 
@@ -181,7 +180,8 @@ public:
         m_hive.keys.push_back(CanonicalKey(path));
         m_key = m_hive.keys.size() - 1;
         m_inDeletedKey = remove;
-        m_hive.entries.push_back({remove ? HiveEntry::Kind::DeleteKey : HiveEntry::Kind::CreateKey, m_key, {}, REG_NONE, {}});
+        m_hive.entries.push_back(
+            {remove ? HiveEntry::Kind::DeleteKey : HiveEntry::Kind::CreateKey, m_key, {}, REG_NONE, {}});
     }
 
     void Value(std::u16string_view line)
@@ -293,7 +293,7 @@ std::u16string JoinContinuations(const std::vector<std::u16string>& lines, std::
     return logical;
 }
 
-} // namespace
+}  // namespace
 
 ParsedHive ParseHive(std::string_view bytes)
 {
@@ -305,7 +305,8 @@ ParsedHive ParseHive(std::string_view bytes)
         return {{}, {}, HiveError{1, "empty hive: expected REGEDIT4 or Windows Registry Editor Version 5.00"}};
     const std::u16string_view header = TrimRight(lines[i]);
     if (header != kHeaderRegedit4 && header != kHeaderVersion5)
-        return {{}, {}, HiveError{i + 1, "expected REGEDIT4 or Windows Registry Editor Version 5.00 as the first line"}};
+        return {
+            {}, {}, HiveError{i + 1, "expected REGEDIT4 or Windows Registry Editor Version 5.00 as the first line"}};
 
     Parser parser(header == kHeaderRegedit4);
     for (++i; i < lines.size(); ++i) {
@@ -328,4 +329,4 @@ ParsedHive ParseHive(std::string_view bytes)
     return parser.Take();
 }
 
-} // namespace registry
+}  // namespace registry

@@ -19,8 +19,8 @@ struct HiveEntry {
     enum class Kind { CreateKey, DeleteKey, SetValue, DeleteValue };
 
     Kind kind;
-    std::size_t key;     // index into ParsedHive::keys
-    std::u16string name; // empty for the default value (@)
+    std::size_t key;      // index into ParsedHive::keys
+    std::u16string name;  // empty for the default value (@)
     DWORD type = REG_NONE;
     std::vector<std::uint8_t> data;
 };
@@ -45,4 +45,4 @@ struct ParsedHive {
 // no entries: it is applied whole or not at all.
 ParsedHive ParseHive(std::string_view bytes);
 
-} // namespace registry
+}  // namespace registry

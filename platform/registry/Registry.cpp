@@ -47,7 +47,7 @@ bool IsValidLocked(ProcessRegistry& process, const RegistryKey* key)
     return IsPredefined(key) || process.openKeys.contains(key);
 }
 
-} // namespace
+}  // namespace
 
 const HKEY HKEY_LOCAL_MACHINE = &g_localMachine;
 const HKEY HKEY_CLASSES_ROOT = &g_classesRoot;
@@ -68,7 +68,7 @@ void ResetProcessStore()
     process.store.reset();
 }
 
-} // namespace registry
+}  // namespace registry
 
 LONG RegOpenKeyExW(HKEY key, const char16_t* subKey, DWORD /*options*/, DWORD /*samDesired*/, HKEY* result)
 {
@@ -93,8 +93,8 @@ LONG RegOpenKeyExW(HKEY key, const char16_t* subKey, DWORD /*options*/, DWORD /*
     return ERROR_SUCCESS;
 }
 
-LONG RegQueryValueExW(HKEY key, const char16_t* valueName, DWORD* reserved, DWORD* type,
-                      std::uint8_t* data, DWORD* cbData)
+LONG RegQueryValueExW(HKEY key, const char16_t* valueName, DWORD* reserved, DWORD* type, std::uint8_t* data,
+                      DWORD* cbData)
 {
     if (reserved != nullptr || (data != nullptr && cbData == nullptr))
         return ERROR_INVALID_PARAMETER;

@@ -17,7 +17,7 @@ struct RegistryKey;
 using HKEY = RegistryKey*;
 
 extern const HKEY HKEY_LOCAL_MACHINE;
-extern const HKEY HKEY_CLASSES_ROOT; // reads HKEY_LOCAL_MACHINE\SOFTWARE\Classes
+extern const HKEY HKEY_CLASSES_ROOT;  // reads HKEY_LOCAL_MACHINE\SOFTWARE\Classes
 
 constexpr DWORD REG_NONE = 0;
 constexpr DWORD REG_SZ = 1;
@@ -34,7 +34,7 @@ LONG RegOpenKeyExW(HKEY key, const char16_t* subKey, DWORD options, DWORD samDes
 // valueName null or empty asks for the key's default value (@=).
 // data may be null to ask for the size only. When data is given and *cbData is
 // smaller than the value, returns ERROR_MORE_DATA and sets *cbData to the size needed.
-LONG RegQueryValueExW(HKEY key, const char16_t* valueName, DWORD* reserved, DWORD* type,
-                      std::uint8_t* data, DWORD* cbData);
+LONG RegQueryValueExW(HKEY key, const char16_t* valueName, DWORD* reserved, DWORD* type, std::uint8_t* data,
+                      DWORD* cbData);
 
 LONG RegCloseKey(HKEY key);

@@ -52,15 +52,9 @@ void RegistryStore::Apply(const ParsedHive& hive)
     for (const HiveEntry& entry : hive.entries) {
         const std::u16string& key = keys[entry.key];
         switch (entry.kind) {
-        case HiveEntry::Kind::CreateKey:
-            CreateKey(key);
-            break;
-        case HiveEntry::Kind::DeleteKey:
-            DeleteKey(key);
-            break;
-        case HiveEntry::Kind::SetValue:
-            m_keys[key][FoldKey(entry.name)] = {entry.type, entry.data};
-            break;
+        case HiveEntry::Kind::CreateKey: CreateKey(key); break;
+        case HiveEntry::Kind::DeleteKey: DeleteKey(key); break;
+        case HiveEntry::Kind::SetValue: m_keys[key][FoldKey(entry.name)] = {entry.type, entry.data}; break;
         case HiveEntry::Kind::DeleteValue:
             if (auto it = m_keys.find(key); it != m_keys.end())
                 it->second.erase(FoldKey(entry.name));
@@ -113,7 +107,7 @@ std::string ExecutableDirectory()
 
 struct HiveFile {
     std::string contents;
-    std::string problem; // empty when read
+    std::string problem;  // empty when read
     bool missing = false;
 };
 
@@ -184,7 +178,7 @@ void AddBuiltInDefaults(RegistryStore& store)
                      {REG_SZ, RegistryDataBytes(std::u16string_view(u"xdg-open", 9))});
 }
 
-} // namespace
+}  // namespace
 
 std::vector<HiveSource> StandardHiveSources()
 {
@@ -229,4 +223,4 @@ RegistryStore LoadStore(const std::vector<HiveSource>& sources, bool report)
     return store;
 }
 
-} // namespace registry
+}  // namespace registry

@@ -29,7 +29,7 @@ private:
     void CreateKey(const std::u16string& key);
     void DeleteKey(const std::u16string& key);
 
-    std::map<std::u16string, Values> m_keys; // by case-folded path
+    std::map<std::u16string, Values> m_keys;  // by case-folded path
 };
 
 // Case-folded form of a key path or value name, as the store indexes it.
@@ -42,15 +42,15 @@ constexpr std::size_t kMaxHiveBytes = 4 * 1024 * 1024;
 // defaults beside the program, /etc/kestrin/registry.reg, then KESTRIN_REGISTRY.
 struct HiveSource {
     std::string path;
-    bool required; // a named file that is missing is reported; a default location is optional
+    bool required;  // a named file that is missing is reported; a default location is optional
 };
 std::vector<HiveSource> StandardHiveSources();
 
 // Reads and layers the given hives. A hive that cannot be read, is not a
 // regular file, is larger than kMaxHiveBytes or cannot be parsed is left out,
 // and reported on stderr with its file (and line) when report is set; a
-// default location that holds no file is skipped in silence. A component with its own copy of this layer reads quietly, since the
-// program that loaded it has already reported.
+// default location that holds no file is skipped in silence. A component with its own copy of this layer reads quietly,
+// since the program that loaded it has already reported.
 RegistryStore LoadStore(const std::vector<HiveSource>& sources, bool report = true);
 
 // The store behind the query functions, built on first use. Tests replace it
@@ -58,4 +58,4 @@ RegistryStore LoadStore(const std::vector<HiveSource>& sources, bool report = tr
 void UseHivesForProcess(const std::vector<HiveSource>& sources);
 void ResetProcessStore();
 
-} // namespace registry
+}  // namespace registry

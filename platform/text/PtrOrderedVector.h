@@ -16,12 +16,7 @@ public:
     static constexpr UINT kInitialCapacity = 64;
     static constexpr UINT kGrowth = 64;
 
-    TPtrOrderedVector()
-        : m_capacity(kInitialCapacity)
-        , m_array(new T*[kInitialCapacity])
-        , m_count(0)
-    {
-    }
+    TPtrOrderedVector() : m_capacity(kInitialCapacity), m_array(new T*[kInitialCapacity]), m_count(0) {}
 
     // Not virtual: the vector lives inside its owner and is never deleted through a base.
     ~TPtrOrderedVector() { delete[] m_array; }

@@ -5,12 +5,22 @@
 bool IsWhiteSpace(char16_t ch)
 {
     switch (ch) {
-    case u' ': case u'\t': case u'\n': case u'\v': case u'\f': case u'\r':
-    case 0x85: case 0xA0: case 0x1680: case 0x2028: case 0x2029:
-    case 0x202F: case 0x205F: case 0x3000: case 0xFEFF:
-        return true;
-    default:
-        return ch >= 0x2000 && ch <= 0x200A;
+    case u' ':
+    case u'\t':
+    case u'\n':
+    case u'\v':
+    case u'\f':
+    case u'\r':
+    case 0x85:
+    case 0xA0:
+    case 0x1680:
+    case 0x2028:
+    case 0x2029:
+    case 0x202F:
+    case 0x205F:
+    case 0x3000:
+    case 0xFEFF: return true;
+    default: return ch >= 0x2000 && ch <= 0x200A;
     }
 }
 
@@ -127,8 +137,14 @@ void AppendUtf16(std::u16string& out, char32_t cp)
     out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
 }
 
-bool IsHighSurrogate(char16_t ch) { return ch >= 0xD800 && ch <= 0xDBFF; }
-bool IsLowSurrogate(char16_t ch) { return ch >= 0xDC00 && ch <= 0xDFFF; }
+bool IsHighSurrogate(char16_t ch)
+{
+    return ch >= 0xD800 && ch <= 0xDBFF;
+}
+bool IsLowSurrogate(char16_t ch)
+{
+    return ch >= 0xDC00 && ch <= 0xDFFF;
+}
 
 // Decodes one UTF-8 sequence at bytes[i]; advances i past what it consumed.
 char32_t DecodeUtf8(std::string_view bytes, std::size_t& i)
@@ -140,11 +156,17 @@ char32_t DecodeUtf8(std::string_view bytes, std::size_t& i)
     char32_t cp = 0;
     char32_t minimum = 0;
     if ((lead & 0xE0) == 0xC0) {
-        extra = 1; cp = lead & 0x1F; minimum = 0x80;
+        extra = 1;
+        cp = lead & 0x1F;
+        minimum = 0x80;
     } else if ((lead & 0xF0) == 0xE0) {
-        extra = 2; cp = lead & 0x0F; minimum = 0x800;
+        extra = 2;
+        cp = lead & 0x0F;
+        minimum = 0x800;
     } else if ((lead & 0xF8) == 0xF0) {
-        extra = 3; cp = lead & 0x07; minimum = 0x10000;
+        extra = 3;
+        cp = lead & 0x07;
+        minimum = 0x10000;
     } else {
         return kReplacement;
     }
@@ -159,7 +181,7 @@ char32_t DecodeUtf8(std::string_view bytes, std::size_t& i)
     return cp;
 }
 
-} // namespace
+}  // namespace
 
 std::string ToUtf8(std::u16string_view text)
 {
@@ -209,7 +231,7 @@ void AppendHex(std::u16string& out, char16_t ch, int digits)
         out.push_back(u"0123456789ABCDEF"[(ch >> shift) & 0xF]);
 }
 
-} // namespace
+}  // namespace
 
 std::string ToPrintableUtf8(std::u16string_view text)
 {
@@ -234,8 +256,7 @@ std::u16string FormatDecimal(std::int64_t value, int minDigits)
 {
     // Work on the magnitude as unsigned so that the smallest value does not overflow.
     const bool negative = value < 0;
-    std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(value)
-                                       : static_cast<std::uint64_t>(value);
+    std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
     std::u16string digits;
     do {
         digits.push_back(static_cast<char16_t>(u'0' + magnitude % 10));

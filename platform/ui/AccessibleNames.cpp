@@ -22,10 +22,8 @@ bool IsField(ControlKind kind)
     case ControlKind::MultiLineEdit:
     case ControlKind::ComboDropDownList:
     case ControlKind::ComboDropDown:
-    case ControlKind::CheckListBox:
-        return true;
-    default:
-        return false;
+    case ControlKind::CheckListBox: return true;
+    default: return false;
     }
 }
 

@@ -8,7 +8,7 @@
 
 namespace ui::detail {
 struct ApplicationState;
-}
+}  // namespace ui::detail
 
 namespace ui {
 

@@ -11,4 +11,4 @@ BOOL Beep(DWORD dwFreq, DWORD dwDuration);
 namespace ui {
 // Tests observe beeps here (frequency, duration); an empty function removes it.
 void SetBeepObserver(std::function<void(DWORD, DWORD)> observer);
-}
+}  // namespace ui

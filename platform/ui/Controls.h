@@ -9,7 +9,7 @@
 
 namespace ui::detail {
 struct ControlSlot;
-}
+}  // namespace ui::detail
 
 struct RECT {
     int left = 0;

@@ -13,10 +13,7 @@ class CDialog;
 // user what was typed in the others.
 class CDataExchange {
 public:
-    CDataExchange(CDialog& dialog, BOOL bSaveAndValidate)
-        : m_pDlgWnd(&dialog), m_bSaveAndValidate(bSaveAndValidate)
-    {
-    }
+    CDataExchange(CDialog& dialog, BOOL bSaveAndValidate) : m_pDlgWnd(&dialog), m_bSaveAndValidate(bSaveAndValidate) {}
 
     // The control that the next validation refers to.
     CWnd PrepareCtrl(int nId);

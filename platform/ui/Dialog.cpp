@@ -9,8 +9,8 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QIcon>
 
 #include <cstdio>
@@ -18,7 +18,7 @@
 namespace ui::detail {
 bool NoDisplay();
 void EnsureApplication();
-}
+}  // namespace ui::detail
 
 namespace {
 
@@ -90,8 +90,9 @@ int CDialog::DoModal()
     ui::detail::EnsureApplication();
     if (ui::detail::NoDisplay() && !TestHook()) {
         const QString program = QFileInfo(QCoreApplication::applicationFilePath()).fileName();
-        std::fprintf(stderr, "%s: no display to show a window on ($DISPLAY and $WAYLAND_DISPLAY are unset); "
-                             "run it on a desktop, or under a virtual one: xvfb-run %s\n",
+        std::fprintf(stderr,
+                     "%s: no display to show a window on ($DISPLAY and $WAYLAND_DISPLAY are unset); "
+                     "run it on a desktop, or under a virtual one: xvfb-run %s\n",
                      qPrintable(program), qPrintable(program));
         return -1;
     }

@@ -16,15 +16,15 @@ class CMenu;
 
 namespace ui::detail {
 class DialogWindow;
-}
+}  // namespace ui::detail
 
 // What a control tells its dialog; handlers are bound to (notification, control id).
 enum class Notify {
-    Clicked,       // a button was pressed (also Enter on the default button, Escape on 2)
-    Changed,       // an edit's text changed (also by SetWindowText); a combo box's edit field, by the user
-    SelChange,     // the user chose a combo-box entry
-    MaxText,       // an edit refused an insertion because it is full
-    Destroy,       // the dialog's window is going (bind with id 0)
+    Clicked,    // a button was pressed (also Enter on the default button, Escape on 2)
+    Changed,    // an edit's text changed (also by SetWindowText); a combo box's edit field, by the user
+    SelChange,  // the user chose a combo-box entry
+    MaxText,    // an edit refused an insertion because it is full
+    Destroy,    // the dialog's window is going (bind with id 0)
 };
 
 using HICON = const ImageResource*;

@@ -12,11 +12,11 @@
 
 enum class ControlKind {
     PushButton,
-    DefPushButton,      // the dialog's default button: Enter presses it
-    CheckBox,           // toggles itself when clicked
-    Edit,               // single line
-    MultiLineEdit,      // wraps at its width; see ES_WANTRETURN
-    Static,             // a label
+    DefPushButton,  // the dialog's default button: Enter presses it
+    CheckBox,       // toggles itself when clicked
+    Edit,           // single line
+    MultiLineEdit,  // wraps at its width; see ES_WANTRETURN
+    Static,         // a label
     GroupBox,
     ComboDropDownList,  // pick an entry only
     ComboDropDown,      // with an edit field
@@ -31,23 +31,23 @@ enum : std::uint32_t {
     WS_HIDDEN = 1u << 1,
     WS_VSCROLL = 1u << 2,
     WS_BORDER = 1u << 3,
-    SS_CENTER = 1u << 4,         // static: centred horizontally
-    SS_CENTERIMAGE = 1u << 5,    // static: centred vertically
-    SS_NOPREFIX = 1u << 6,       // static: "&" is shown as it is
-    ES_AUTOHSCROLL = 1u << 7,    // single-line edit: scrolls instead of stopping at its width
-    ES_WANTRETURN = 1u << 8,     // multi-line edit: Enter is a line break
-    LBS_SORT = 1u << 9,          // sorted list entries (combo boxes and check lists)
-    LBS_NOSEL = 1u << 10,        // check list: no selection
+    SS_CENTER = 1u << 4,       // static: centred horizontally
+    SS_CENTERIMAGE = 1u << 5,  // static: centred vertically
+    SS_NOPREFIX = 1u << 6,     // static: "&" is shown as it is
+    ES_AUTOHSCROLL = 1u << 7,  // single-line edit: scrolls instead of stopping at its width
+    ES_WANTRETURN = 1u << 8,   // multi-line edit: Enter is a line break
+    LBS_SORT = 1u << 9,        // sorted list entries (combo boxes and check lists)
+    LBS_NOSEL = 1u << 10,      // check list: no selection
     WS_GROUP = 1u << 11,
     WS_TABSTOP = 1u << 12,
 };
 
 // Dialog styles.
 enum : std::uint32_t {
-    DS_CENTER = 1u << 0,       // centred on the screen
-    DS_VISIBLE = 1u << 1,      // shown when created (not only when run)
-    DS_APPWINDOW = 1u << 2,    // has a taskbar button of its own
-    DS_SYSMENU = 1u << 3,      // window menu and close box
+    DS_CENTER = 1u << 0,     // centred on the screen
+    DS_VISIBLE = 1u << 1,    // shown when created (not only when run)
+    DS_APPWINDOW = 1u << 2,  // has a taskbar button of its own
+    DS_SYSMENU = 1u << 3,    // window menu and close box
 };
 
 // An image resource in its Windows file form: a DIB (BITMAPINFOHEADER,
@@ -60,7 +60,7 @@ struct ImageResource {
 struct ControlTemplate {
     int id = -1;  // -1: a control that is never addressed (IDC_STATIC)
     ControlKind kind = ControlKind::Static;
-    const char16_t* text = u"";  // "&" marks a mnemonic, "&&" shows one "&"
+    const char16_t* text = u"";        // "&" marks a mnemonic, "&&" shows one "&"
     int x = 0, y = 0, cx = 0, cy = 0;  // dialog units; a combo box's cy includes its drop-down
     std::uint32_t style = 0;
     std::span<const char16_t* const> entries = {};  // initial list entries, in this order

@@ -47,7 +47,8 @@ DialogUnits DialogUnits::ForFont(const QFont& font)
 {
     // The platform's rule: the average width of the 52 Latin letters, rounded.
     const QFontMetrics metrics(font);
-    const int letters = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    const int letters =
+        metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     DialogUnits units;
     units.baseX = (letters / 26 + 1) / 2;
     units.baseY = metrics.height();
@@ -157,18 +158,14 @@ QWidget* DialogWindow::CreateControl(ControlSlot& slot, const ControlTemplate& c
         widget = button;
         break;
     }
-    case ControlKind::CheckBox:
-        widget = new QCheckBox(text, this);
-        break;
+    case ControlKind::CheckBox: widget = new QCheckBox(text, this); break;
     case ControlKind::Edit: {
         auto* edit = new LimitedLineEdit(this);
         edit->setFrame((control.style & WS_BORDER) != 0);
         widget = edit;
         break;
     }
-    case ControlKind::MultiLineEdit:
-        widget = new WrappingTextEdit(this, (control.style & ES_WANTRETURN) != 0);
-        break;
+    case ControlKind::MultiLineEdit: widget = new WrappingTextEdit(this, (control.style & ES_WANTRETURN) != 0); break;
     case ControlKind::Static: {
         auto* label = new QLabel(LabelText(slot.text, control.style & SS_NOPREFIX), this);
         label->setWordWrap(true);
@@ -176,9 +173,7 @@ QWidget* DialogWindow::CreateControl(ControlSlot& slot, const ControlTemplate& c
         widget = label;
         break;
     }
-    case ControlKind::GroupBox:
-        widget = new QGroupBox(text, this);
-        break;
+    case ControlKind::GroupBox: widget = new QGroupBox(text, this); break;
     case ControlKind::ComboDropDownList:
     case ControlKind::ComboDropDown: {
         auto* combo = new FocusWheelComboBox(this);
@@ -225,7 +220,8 @@ void DialogWindow::Connect(ControlSlot& slot)
 {
     const int id = slot.id;
     QWidget* widget = slot.widget;
-    if (slot.kind == ControlKind::PushButton || slot.kind == ControlKind::DefPushButton || slot.kind == ControlKind::CheckBox) {
+    if (slot.kind == ControlKind::PushButton || slot.kind == ControlKind::DefPushButton ||
+        slot.kind == ControlKind::CheckBox) {
         connect(static_cast<QAbstractButton*>(widget), &QAbstractButton::clicked, this,
                 [this, id] { NotifyOwner(Notify::Clicked, id); });
     } else if (auto* edit = qobject_cast<LimitedLineEdit*>(widget)) {
@@ -329,8 +325,7 @@ void DialogWindow::keyPressEvent(QKeyEvent* event)
             m_owner->SendCommand(2);
         event->accept();
         return;
-    default:
-        QDialog::keyPressEvent(event);
+    default: QDialog::keyPressEvent(event);
     }
 }
 

@@ -80,12 +80,9 @@ QRgb TableColour(const std::uint8_t* table, std::size_t colours, unsigned index)
 unsigned PixelIndex(const std::uint8_t* row, int x, int bitCount)
 {
     switch (bitCount) {
-    case 1:
-        return (row[x / 8] >> (7 - x % 8)) & 1;
-    case 4:
-        return (row[x / 2] >> (x % 2 ? 0 : 4)) & 0xF;
-    default:
-        return row[x];
+    case 1: return (row[x / 8] >> (7 - x % 8)) & 1;
+    case 4: return (row[x / 2] >> (x % 2 ? 0 : 4)) & 0xF;
+    default: return row[x];
     }
 }
 

@@ -32,7 +32,7 @@ private:
 
 namespace ui::detail {
 struct Painter;
-}
+}  // namespace ui::detail
 
 // Painting on a dialog's background (CDialog::OnPaint).
 class CPaintDC {
@@ -46,8 +46,8 @@ public:
     // by the colour table, `bits` the rows of pixels. Uncompressed 1, 4, 8, 24 and
     // 32 bits per pixel. Returns the number of rows drawn: 0 when the header and
     // the buffers do not agree (nothing outside the buffers is ever read).
-    int StretchDIBits(int x, int y, int cx, int cy, int srcX, int srcY, int srcCx, int srcCy,
-                      const void* bits, std::size_t bitsSize, const void* info, std::size_t infoSize);
+    int StretchDIBits(int x, int y, int cx, int cy, int srcX, int srcY, int srcCx, int srcCy, const void* bits,
+                      std::size_t bitsSize, const void* info, std::size_t infoSize);
 
 private:
     ui::detail::Painter& m_painter;

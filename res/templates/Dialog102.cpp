@@ -18,11 +18,6 @@ constexpr ControlTemplate kControls[] = {
 
 }  // namespace
 
-const DialogTemplate g_dialog102{IDD_WELCOME,
-                                 u"Welcome to the Kestrin Product Registration Wizard!",
-                                 275,
-                                 240,
-                                 u"MS Sans Serif",
-                                 8,
-                                 DS_CENTER | DS_SYSMENU | DS_VISIBLE | DS_APPWINDOW,
-                                 kControls};
+const DialogTemplate g_dialog102{
+    IDD_WELCOME, u"Welcome to the Kestrin Product Registration Wizard!", 275,      240, u"MS Sans Serif",
+    8,           DS_CENTER | DS_SYSMENU | DS_VISIBLE | DS_APPWINDOW,     kControls};

@@ -19,9 +19,9 @@ TEST_F(AgentContract, GetFillsKnownNamesInPlaceIgnoringCaseAndKeepsOrder)
     EXPECT_NE(agent->GetApplication(&apps.list, 0), 0);
     ASSERT_EQ(apps.list.Entries(), 5u);
     EXPECT_EQ(apps.list.At(0), first);
-    EXPECT_EQ(apps.Value(0u), u"No"); // a new item is not registered
+    EXPECT_EQ(apps.Value(0u), u"No");  // a new item is not registered
     EXPECT_EQ(apps.Value(1u), u"5");
-    EXPECT_EQ(apps.Value(2u), u"keep"); // unknown names are left alone
+    EXPECT_EQ(apps.Value(2u), u"keep");  // unknown names are left alone
     EXPECT_EQ(apps.Value(3u), u"Monitor");
     EXPECT_EQ(apps.Value(4u), u"1");
     EXPECT_EQ(apps.list.At(1)->GetName(), u"MAJORREV");
@@ -68,7 +68,7 @@ TEST_F(AgentContract, AddDeviceRefusesDuplicatesAndSetDeviceAtTheCountStoresTheN
 
     OwnedList manual{{u"make", u"Scanner"}, {u"model", u"S-10"}, {u"purchaseDate", u"3/1/2026"}};
     EXPECT_EQ(agent->AddDevice(u"QS123", &manual.list), 0);
-    EXPECT_EQ(agent->AddDevice(u" qs123 ", &manual.list), 0); // same serial number, other spelling
+    EXPECT_EQ(agent->AddDevice(u" qs123 ", &manual.list), 0);  // same serial number, other spelling
     EXPECT_EQ(agent->AddDevice(u"  ", &manual.list), 0);
     // Without an accepted device, the count is no index to store at.
     EXPECT_EQ(agent->SetDevice(&manual.list, 1), 0);
@@ -82,7 +82,7 @@ TEST_F(AgentContract, AddDeviceRefusesDuplicatesAndSetDeviceAtTheCountStoresTheN
     EXPECT_EQ(agent->GetDeviceCount(), 2);
 
     OwnedList yes{{u"registered", u"Yes"}};
-    EXPECT_NE(agent->SetDevice(&yes.list, n), 0); // later stores reach the same device
+    EXPECT_NE(agent->SetDevice(&yes.list, n), 0);  // later stores reach the same device
     OwnedList device{{u"make", u""}, {u"model", u""}, {u"ID", u""}, {u"purchaseDate", u""}, {u"registered", u""}};
     EXPECT_NE(agent->GetDevice(&device.list, n), 0);
     EXPECT_EQ(device.Value(0u), u"Scanner");
@@ -91,7 +91,7 @@ TEST_F(AgentContract, AddDeviceRefusesDuplicatesAndSetDeviceAtTheCountStoresTheN
     EXPECT_EQ(device.Value(3u), u"3/1/2026");
     EXPECT_EQ(device.Value(4u), u"Yes");
 
-    EXPECT_EQ(agent->AddDevice(u"sn-9", &manual.list), 0); // held but unsaved counts too
+    EXPECT_EQ(agent->AddDevice(u"sn-9", &manual.list), 0);  // held but unsaved counts too
     EXPECT_EQ(agent->SetDevice(&yes.list, 3), 0);
     OwnedList takeOthersId{{u"ID", u"QS123"}};
     EXPECT_EQ(agent->SetDevice(&takeOthersId.list, n), 0);
@@ -185,7 +185,7 @@ TEST_F(AgentContract, DataFolderAndFileArePrivate)
 {
     struct Case {
         const char* what;
-        std::string xdgDataHome; // empty: unset, so ~/.local/share is used
+        std::string xdgDataHome;  // empty: unset, so ~/.local/share is used
         std::string expected;
     };
     const std::string home = m_dir + "/home";
@@ -194,7 +194,7 @@ TEST_F(AgentContract, DataFolderAndFileArePrivate)
         {"home fallback", "", home + "/.local/share/kestrin/registration.db"},
         {"relative XDG_DATA_HOME is ignored", "relative", home + "/.local/share/kestrin/registration.db"},
     };
-    UseDatabase(""); // no registry override
+    UseDatabase("");  // no registry override
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove_all(m_dir + "/xdg");
@@ -213,4 +213,4 @@ TEST_F(AgentContract, DataFolderAndFileArePrivate)
     }
 }
 
-} // namespace
+}  // namespace

@@ -25,8 +25,8 @@ TEST_F(Inventory, ApplicationsDevicesAndCustomerAreStoredAtOnce)
         EXPECT_EQ(Command(*installer, u"application",
                           {u"ID=Monitor", u"majorRev=5", u"minorRev=1", u"os=Linux", u"installDate=12/16/2026"}),
                   0);
-        EXPECT_EQ(Command(*installer, u"Device", {u"ID=QS123", u"make=Unit", u"model=1000", u"purchaseDate=01/02/2026"}),
-                  0);
+        EXPECT_EQ(
+            Command(*installer, u"Device", {u"ID=QS123", u"make=Unit", u"model=1000", u"purchaseDate=01/02/2026"}), 0);
         EXPECT_EQ(Command(*installer, u"customer", {u"company=Acme Inc", u"FIRSTNAME=Ann"}), 0);
         // Same ID, any case: an update of the stored item; registered stays as it was.
         EXPECT_EQ(Command(*installer, u"device", {u"ID=qs123", u"registered=Yes"}), 0);
@@ -50,9 +50,10 @@ TEST_F(Inventory, ApplicationsDevicesAndCustomerAreStoredAtOnce)
     EXPECT_EQ(Command(*maintainer, u"remove", {u"device", u"ID=QS123"}), 0);
     EXPECT_EQ(Command(*maintainer, u"remove", {u"application", u"ID=monitor"}), 0);
     EXPECT_EQ(Command(*maintainer, u"remove", {u"customer"}), 0);
-    EXPECT_EQ(ListStored(*maintainer), "customer\n  firstName=\n  mi=\n  lastName=\n  title=\n  company=\n  address1=\n"
-                                       "  address2=\n  city=\n  state=\n  province=\n  country=\n  postalCode=\n"
-                                       "  phone=\n  fax=\n  eMail=\n  comment=\n  mailList=\n");
+    EXPECT_EQ(ListStored(*maintainer),
+              "customer\n  firstName=\n  mi=\n  lastName=\n  title=\n  company=\n  address1=\n"
+              "  address2=\n  city=\n  state=\n  province=\n  country=\n  postalCode=\n"
+              "  phone=\n  fax=\n  eMail=\n  comment=\n  mailList=\n");
 }
 
 TEST_F(Inventory, CommandReachesAnAgentThatAlreadyLoaded)
@@ -107,34 +108,24 @@ TEST_F(Inventory, BadCommandsSayWhichValueAndStoreNothing)
 TEST_F(Inventory, DatesMustBeRealAndAPurchaseNotLaterThanToday)
 {
     const LocalDate today = Today();
-    const std::u16string todayText = FormatDecimal(today.month, 2) + u"/" + FormatDecimal(today.day, 2) + u"/"
-        + FormatDecimal(today.year, 4);
-    const LocalDate next = today.month == 12 ? LocalDate{today.year + 1, 1, 15} : LocalDate{today.year, today.month + 1, 1};
-    const std::u16string nextMonth = FormatDecimal(next.month, 2) + u"/" + FormatDecimal(next.day, 2) + u"/"
-        + FormatDecimal(next.year, 4);
+    const std::u16string todayText =
+        FormatDecimal(today.month, 2) + u"/" + FormatDecimal(today.day, 2) + u"/" + FormatDecimal(today.year, 4);
+    const LocalDate next =
+        today.month == 12 ? LocalDate{today.year + 1, 1, 15} : LocalDate{today.year, today.month + 1, 1};
+    const std::u16string nextMonth =
+        FormatDecimal(next.month, 2) + u"/" + FormatDecimal(next.day, 2) + u"/" + FormatDecimal(next.year, 4);
     struct Case {
         std::u16string value;
         bool purchaseAccepted;
         bool installAccepted;
     };
     const Case cases[] = {
-        {u"02/29/2024", true, true},
-        {todayText, true, true},
-        {u"12/31/1999", true, true},
-        {nextMonth, false, true},
-        {u"02/29/2023", false, false},
-        {u"02/30/2026", false, false},
-        {u"04/31/2026", false, false},
-        {u"13/45/2026", false, false},
-        {u"00/10/2026", false, false},
-        {u"01/00/2026", false, false},
-        {u"01/02/0000", false, false},
-        {u"1/2/2026", false, false},
-        {u"01/02/26", false, false},
-        {u"01-02-2026", false, false},
-        {u" 01/02/2026", false, false},
-        {u"01/02/2026x", false, false},
-        {u"", false, false},
+        {u"02/29/2024", true, true},    {todayText, true, true},       {u"12/31/1999", true, true},
+        {nextMonth, false, true},       {u"02/29/2023", false, false}, {u"02/30/2026", false, false},
+        {u"04/31/2026", false, false},  {u"13/45/2026", false, false}, {u"00/10/2026", false, false},
+        {u"01/00/2026", false, false},  {u"01/02/0000", false, false}, {u"1/2/2026", false, false},
+        {u"01/02/26", false, false},    {u"01-02-2026", false, false}, {u" 01/02/2026", false, false},
+        {u"01/02/2026x", false, false}, {u"", false, false},
     };
     AgentPtr agent = CreateAgent();
     for (const Case& c : cases) {
@@ -195,4 +186,4 @@ TEST_F(Inventory, ValuesAreDataNeverSql)
     EXPECT_EQ(device.Value(1u), u"\"; DELETE FROM customer");
 }
 
-} // namespace
+}  // namespace

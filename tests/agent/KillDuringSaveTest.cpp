@@ -59,8 +59,8 @@ StoredState Inspect(const std::string& path)
     auto text = [db](const char* sql) {
         std::string result;
         sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW
-            && sqlite3_column_text(stmt, 0) != nullptr)
+        if (sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW &&
+            sqlite3_column_text(stmt, 0) != nullptr)
             result = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
         sqlite3_finalize(stmt);
         return result;
@@ -129,4 +129,4 @@ TEST_F(KillDuringSave, CommittedDataSurviveAndTheDatabaseStaysWhole)
     }
 }
 
-} // namespace
+}  // namespace

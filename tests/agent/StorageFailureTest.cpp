@@ -22,8 +22,8 @@ void MakeForeignDatabase(const std::string& path)
 {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE photos (name TEXT); INSERT INTO photos VALUES ('cat');", nullptr,
-                           nullptr, nullptr),
+    ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE photos (name TEXT); INSERT INTO photos VALUES ('cat');", nullptr, nullptr,
+                           nullptr),
               SQLITE_OK);
     sqlite3_close(db);
 }
@@ -57,8 +57,11 @@ TEST_F(StorageFailure, UnusableDatabaseFailsEveryCallAndIsLeftAlone)
         const char* says;
     };
     const Case cases[] = {
-        {"not a database", [](const std::string& p) { std::ofstream(p) << "These are my notes, not a database.\n"
-                                                                          "Please keep them safe, sixteen bytes+."; },
+        {"not a database",
+         [](const std::string& p) {
+             std::ofstream(p) << "These are my notes, not a database.\n"
+                                 "Please keep them safe, sixteen bytes+.";
+         },
          "not a database"},
         {"another program's database", MakeForeignDatabase, "not a registration database"},
         {"a folder in its place", [](const std::string& p) { std::filesystem::create_directory(p); }, "Is a directory"},
@@ -175,4 +178,4 @@ TEST_F(StorageFailure, ADatabaseSettingThatIsNoPathIsReportedAndTheDefaultUsed)
     }
 }
 
-} // namespace
+}  // namespace

@@ -32,7 +32,7 @@ Parsed Parse(CRecordingAgent& agent, std::vector<const char*> args)
     return result;
 }
 
-} // namespace
+}  // namespace
 
 TEST(RegCommandLineInfo, CommandLinesTable)
 {
@@ -45,19 +45,27 @@ TEST(RegCommandLineInfo, CommandLinesTable)
     } cases[] = {
         {{}, {}, FALSE, FALSE, HandOver::NoParameters},
         {{"/Activate"}, {}, TRUE, TRUE, HandOver::Accepted},
-        {{"/a", "x", "y", "/b", "z"}, {"ProcessCommand(a: x, y)", "ProcessCommand(b: z)"}, TRUE, FALSE,
+        {{"/a", "x", "y", "/b", "z"},
+         {"ProcessCommand(a: x, y)", "ProcessCommand(b: z)"},
+         TRUE,
+         FALSE,
          HandOver::Accepted},
         {{"-a", "x"}, {"ProcessCommand(a: x)"}, TRUE, FALSE, HandOver::Accepted},
         {{"x", "/a"}, {}, TRUE, FALSE, HandOver::Abandoned},
         {{"/activate", "x"}, {}, TRUE, TRUE, HandOver::Abandoned},
         {{"/a", "/activate", "x"}, {"ProcessCommand(a: x)"}, TRUE, TRUE, HandOver::Accepted},
         {{"/a", "x", "/b", "y", "stray", "/c"},
-         {"ProcessCommand(a: x)", "ProcessCommand(b: y, stray)", "ProcessCommand(c)"}, TRUE, FALSE,
+         {"ProcessCommand(a: x)", "ProcessCommand(b: y, stray)", "ProcessCommand(c)"},
+         TRUE,
+         FALSE,
          HandOver::Accepted},
-        {{"x", "/activate"}, {}, TRUE, FALSE, HandOver::Abandoned}, // parsing stopped before "activate" was seen
+        {{"x", "/activate"}, {}, TRUE, FALSE, HandOver::Abandoned},  // parsing stopped before "activate" was seen
         {{"/activate", "/a", "1"}, {"ProcessCommand(a: 1)"}, TRUE, TRUE, HandOver::Accepted},
         {{"/application", "ID=Monitor", "os=Linux 6.1 (x86_64)"},
-         {"ProcessCommand(application: ID=Monitor, os=Linux 6.1 (x86_64))"}, TRUE, FALSE, HandOver::Accepted},
+         {"ProcessCommand(application: ID=Monitor, os=Linux 6.1 (x86_64))"},
+         TRUE,
+         FALSE,
+         HandOver::Accepted},
         {{"/customer", "city=Łódź"}, {"ProcessCommand(customer: city=Łódź)"}, TRUE, FALSE, HandOver::Accepted},
         {{"/"}, {"ProcessCommand()"}, TRUE, FALSE, HandOver::Accepted},
     };
@@ -71,7 +79,7 @@ TEST(RegCommandLineInfo, CommandLinesTable)
         EXPECT_EQ(parsed.hasParameters, c.hasParameters) << line;
         EXPECT_EQ(parsed.activate, c.activate) << line;
         EXPECT_EQ(parsed.handOver, c.handOver) << line;
-        EXPECT_EQ(agent.references, 1u) << line; // the object's own reference is released
+        EXPECT_EQ(agent.references, 1u) << line;  // the object's own reference is released
     }
 }
 

@@ -145,8 +145,8 @@ TEST_F(SwitchRun, RacingInstallersOnAFreshFolderLoseNothing)
     for (int i = 0; i < kInstallers; ++i) {
         std::vector<std::string> switches;
         for (int k = 0; k < kSwitches; ++k)
-            switches.insert(switches.end(), {"/device", "ID=P" + std::to_string(i) + "-" + std::to_string(k),
-                                             "make=Unit"});
+            switches.insert(switches.end(),
+                            {"/device", "ID=P" + std::to_string(i) + "-" + std::to_string(k), "make=Unit"});
         installers.push_back(std::make_unique<ProgramRun>(Command(switches), Environment()));
     }
     for (auto& installer : installers) {

@@ -150,13 +150,13 @@ TEST_P(ClassIdTest, ParsesOnlyTheBracedForm)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, ClassIdTest, testing::Values(
-    ClassIdCase{u"{0002DF01-0000-0000-C000-000000000046}", S_OK},
-    ClassIdCase{u"{0002df01-0000-0000-c000-000000000046}", S_OK},
-    ClassIdCase{u"0002DF01-0000-0000-C000-000000000046", CO_E_CLASSSTRING},
-    ClassIdCase{u"{0002DF01-0000-0000-C000-000000000046} ", CO_E_CLASSSTRING},
-    ClassIdCase{u"{0002DF01-0000-0000-C000-00000000004G}", CO_E_CLASSSTRING},
-    ClassIdCase{u"{0002DF01+0000-0000-C000-000000000046}", CO_E_CLASSSTRING},
-    ClassIdCase{u"", CO_E_CLASSSTRING}));
+INSTANTIATE_TEST_SUITE_P(Forms, ClassIdTest,
+                         testing::Values(ClassIdCase{u"{0002DF01-0000-0000-C000-000000000046}", S_OK},
+                                         ClassIdCase{u"{0002df01-0000-0000-c000-000000000046}", S_OK},
+                                         ClassIdCase{u"0002DF01-0000-0000-C000-000000000046", CO_E_CLASSSTRING},
+                                         ClassIdCase{u"{0002DF01-0000-0000-C000-000000000046} ", CO_E_CLASSSTRING},
+                                         ClassIdCase{u"{0002DF01-0000-0000-C000-00000000004G}", CO_E_CLASSSTRING},
+                                         ClassIdCase{u"{0002DF01+0000-0000-C000-000000000046}", CO_E_CLASSSTRING},
+                                         ClassIdCase{u"", CO_E_CLASSSTRING}));
 
-} // namespace
+}  // namespace

@@ -109,7 +109,7 @@ TEST_F(Components, ArgumentsAndContextAreChecked)
 
 TEST_F(Components, InitialisationCountsPerThread)
 {
-    EXPECT_EQ(CoInitialize(nullptr), S_FALSE); // second on this thread
+    EXPECT_EQ(CoInitialize(nullptr), S_FALSE);  // second on this thread
     CoUninitialize();
 
     HRESULT onOtherThread = S_OK;
@@ -120,8 +120,8 @@ TEST_F(Components, InitialisationCountsPerThread)
 
     CoUninitialize();
     EXPECT_EQ(Create(CLSID_TestThing, IID_ITestThing, &object), CO_E_NOTINITIALIZED);
-    CoUninitialize(); // more than were made: harmless
+    CoUninitialize();  // more than were made: harmless
     ASSERT_EQ(CoInitialize(nullptr), S_OK);
 }
 
-} // namespace
+}  // namespace

@@ -15,7 +15,7 @@ private:
 
 CTestClassFactory g_factory(CreateTestObject<Thing>);
 
-} // namespace
+}  // namespace
 
 extern "C" __attribute__((visibility("default"))) HRESULT DllGetClassObject(REFCLSID rclsid, REFIID riid, void** ppv)
 {

@@ -31,7 +31,7 @@ std::string Dump(const CRegPropertyList& list)
     return out;
 }
 
-} // namespace
+}  // namespace
 
 TEST(RegProperty, NullTextsGiveEmptyStrings)
 {
@@ -97,7 +97,7 @@ TEST(RegPropertyList, InsertAndRemoveIgnoreNullAndRemoveTakesTheFirstEqualRecord
 
     r.list.At(0)->SetValue(u"X");
     const CRegProperty lower(u"b", u"x");
-    EXPECT_EQ(r.list.Remove(&lower), nullptr); // values compare exactly
+    EXPECT_EQ(r.list.Remove(&lower), nullptr);  // values compare exactly
 }
 
 TEST(RegPropertyList, CopyValuesToFillsMatchingNamesOnly)
@@ -152,7 +152,7 @@ TEST(RegPropertyList, ClearAndDestroyDeletesHeapRecordsAndShrinks)
     for (int i = 0; i < 70; ++i)
         list.Insert(new CRegProperty(u"n", u"v"));
     EXPECT_EQ(list.Capacity(), 128u);
-    list.ClearAndDestroy(); // the sanitizer build proves nothing leaks
+    list.ClearAndDestroy();  // the sanitizer build proves nothing leaks
     EXPECT_EQ(list.Entries(), 0u);
     EXPECT_EQ(list.Capacity(), 64u);
 }

@@ -16,7 +16,7 @@ Fn Slot(const void* object, int slot)
     return reinterpret_cast<Fn>(table[slot]);
 }
 
-} // namespace
+}  // namespace
 
 TEST(SlotOrder, AgentInterface)
 {
@@ -54,12 +54,10 @@ TEST(SlotOrder, AgentInterface)
     Slot<WithIndex>(p, 21)(p, &list, 4);
 
     EXPECT_EQ(agent.CallNames(),
-              (std::vector<std::string>{"ProcessCommand", "SaveCustomer", "LoadCustomer", "GetCustomer",
-                                        "SetCustomer", "SaveApplications", "LoadApplications",
-                                        "GetApplicationCount", "Reserved11", "Reserved12",
-                                        "GetApplication", "SetApplication", "SaveDevices", "LoadDevices",
-                                        "GetDeviceCount", "AddDevice", "Reserved19", "GetDevice",
-                                        "SetDevice"}));
+              (std::vector<std::string>{"ProcessCommand", "SaveCustomer", "LoadCustomer", "GetCustomer", "SetCustomer",
+                                        "SaveApplications", "LoadApplications", "GetApplicationCount", "Reserved11",
+                                        "Reserved12", "GetApplication", "SetApplication", "SaveDevices", "LoadDevices",
+                                        "GetDeviceCount", "AddDevice", "Reserved19", "GetDevice", "SetDevice"}));
 }
 
 // Slots 0 and 1 hold the two forms of the destructor on this ABI.

@@ -76,7 +76,8 @@ bool CCupsScheduler::Start(const std::string& queue, std::string& error, const s
 {
     for (const char* program : {kCupsd, kLpadmin, kLpstat, kPdfPrinterPpd}) {
         if (!std::filesystem::exists(program)) {
-            error = std::string(program) + " is missing: run scripts/bootstrap (packages cups, cups-daemon, cups-client, cups-filters)";
+            error = std::string(program) +
+                    " is missing: run scripts/bootstrap (packages cups, cups-daemon, cups-client, cups-filters)";
             return false;
         }
     }
@@ -98,9 +99,10 @@ bool CCupsScheduler::Start(const std::string& queue, std::string& error, const s
         error = "the scheduler did not answer on " + Server() + " within 60 s; its log: " + ErrorLog();
         return false;
     }
-    const ChildRun added = RunProgram({kLpadmin, "-h", Server(), "-p", queue, "-E", "-v",
-                                       "file://" + OutputFile().string(), "-P", (ppd.empty() ? GenericPpd() : ppd).string()},
-                                      true);
+    const ChildRun added =
+        RunProgram({kLpadmin, "-h", Server(), "-p", queue, "-E", "-v", "file://" + OutputFile().string(), "-P",
+                    (ppd.empty() ? GenericPpd() : ppd).string()},
+                   true);
     if (added.status != 0) {
         error = "lpadmin could not add the queue: " + added.output;
         return false;

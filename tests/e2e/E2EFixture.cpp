@@ -34,9 +34,8 @@ const AgentContents::Values* AgentContents::Device(const std::string& id) const
 
 void EndToEnd::SetUp()
 {
-    m_folder = std::filesystem::temp_directory_path() /
-               ("kestrin-e2e-" + std::to_string(getpid()) + "-" +
-                testing::UnitTest::GetInstance()->current_test_info()->name());
+    m_folder = std::filesystem::temp_directory_path() / ("kestrin-e2e-" + std::to_string(getpid()) + "-" +
+                                                         testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(m_folder);
     std::filesystem::create_directories(m_folder / "data");
     // The pages the wizard hands to the browser stay in the test's folder.
@@ -80,13 +79,42 @@ ChildRun EndToEnd::Kestrinreg(const std::vector<std::string>& switches) const
 void EndToEnd::SeedInventory() const
 {
     const ChildRun run = Kestrinreg({
-        "/customer", "firstName=Ada", "lastName=Lovelace", "address1=12 Analytical Row", "city=Springfield",
-        "state=OR", "country=UNITED STATES OF AMERICA", "postalCode=97477",
-        "/application", "ID=Monitor", "majorRev=5", "minorRev=1", "os=Linux", "installDate=12/16/2026",
-        "/application", "ID=LabelStudio", "majorRev=3", "minorRev=2", "os=Linux", "installDate=12/16/2026",
-        "/application", "ID=Configurator", "majorRev=2", "minorRev=4", "os=Linux", "installDate=12/16/2026",
-        "/device", "ID=QS123", "make=Unit", "model=1000", "purchaseDate=12/01/2026",
-        "/device", "ID=C7-00412", "make=Network Camera", "model=NC-1080P", "purchaseDate=11/20/2026",
+        "/customer",
+        "firstName=Ada",
+        "lastName=Lovelace",
+        "address1=12 Analytical Row",
+        "city=Springfield",
+        "state=OR",
+        "country=UNITED STATES OF AMERICA",
+        "postalCode=97477",
+        "/application",
+        "ID=Monitor",
+        "majorRev=5",
+        "minorRev=1",
+        "os=Linux",
+        "installDate=12/16/2026",
+        "/application",
+        "ID=LabelStudio",
+        "majorRev=3",
+        "minorRev=2",
+        "os=Linux",
+        "installDate=12/16/2026",
+        "/application",
+        "ID=Configurator",
+        "majorRev=2",
+        "minorRev=4",
+        "os=Linux",
+        "installDate=12/16/2026",
+        "/device",
+        "ID=QS123",
+        "make=Unit",
+        "model=1000",
+        "purchaseDate=12/01/2026",
+        "/device",
+        "ID=C7-00412",
+        "make=Network Camera",
+        "model=NC-1080P",
+        "purchaseDate=11/20/2026",
     });
     ASSERT_EQ(run.status, 0) << "seeding through kestrinreg failed: " << run.output;
 }

@@ -40,14 +40,15 @@ protected:
     // wizard at both.
     void StartServerAndBrowser()
     {
-        ASSERT_TRUE(std::filesystem::exists(kChromium)) << kChromium << " is missing: run scripts/bootstrap (package chromium)";
+        ASSERT_TRUE(std::filesystem::exists(kChromium))
+            << kChromium << " is missing: run scripts/bootstrap (package chromium)";
         const std::filesystem::path tls = m_folder / "tls";
         std::filesystem::create_directory(tls);
         const TestCertificate certificate = MakeTestCertificate(tls);
         ASSERT_EQ(certificate.error, "");
-        m_server = std::make_unique<CServerProcess>((m_folder / "server.db").string(),
-                                                    std::vector<std::string>{"--tls-cert", certificate.certificate,
-                                                                             "--tls-key", certificate.key});
+        m_server = std::make_unique<CServerProcess>(
+            (m_folder / "server.db").string(),
+            std::vector<std::string>{"--tls-cert", certificate.certificate, "--tls-key", certificate.key});
         ASSERT_NE(m_server->port(), 0) << "the reference registration server did not start";
         const std::string host = "127.0.0.1:" + std::to_string(m_server->port());
         WriteBrowserWrapper(m_folder, certificate.spkiHash);
@@ -86,7 +87,8 @@ protected:
         ASSERT_TRUE(WIFEXITED(wizard.status) && WEXITSTATUS(wizard.status) == 0) << wizard.output;
         ASSERT_TRUE(Contains(wizard.output, "probe-connected=1\n")) << wizard.output;
         EXPECT_TRUE(Contains(wizard.output, "internet-enabled=1\n")) << wizard.output;
-        EXPECT_FALSE(Contains(wizard.output, "thanks=")) << "no thank-you dialog after the Internet route: " << wizard.output;
+        EXPECT_FALSE(Contains(wizard.output, "thanks="))
+            << "no thank-you dialog after the Internet route: " << wizard.output;
         EXPECT_FALSE(Contains(wizard.output, "message=")) << wizard.output;
         EXPECT_FALSE(Contains(wizard.output, "(missing)")) << wizard.output;
         EXPECT_TRUE(Contains(wizard.output, "finished=1\n")) << wizard.output;
@@ -129,11 +131,12 @@ TEST_F(InternetRoute, HandsThePacketToChromiumAndTheServerStoresExactlyTheChosen
     const ChildRun wizard = RunWizard("internet");
     ExpectHandedToTheBrowser(wizard);
     const std::string listed = WaitForRegistration(wizard);
-    EXPECT_TRUE(Contains(ReadFile(m_folder / "answer.html"), "Thank you, Ada Lovelace.")) << ReadFile(m_folder / "answer.html");
+    EXPECT_TRUE(Contains(ReadFile(m_folder / "answer.html"), "Thank you, Ada Lovelace."))
+        << ReadFile(m_folder / "answer.html");
 
-    for (const char* expected : {"firstName: Ada", "lastName: Lovelace", "company: Kestrin E2E Laboratories",
-                                 "phone: +1 541 555 0100", "eMail: ada@example.com", "  application Monitor\n",
-                                 "  application LabelStudio\n", "  device QS123\n"})
+    for (const char* expected :
+         {"firstName: Ada", "lastName: Lovelace", "company: Kestrin E2E Laboratories", "phone: +1 541 555 0100",
+          "eMail: ada@example.com", "  application Monitor\n", "  application LabelStudio\n", "  device QS123\n"})
         EXPECT_TRUE(Contains(listed, expected)) << expected << " is not on the server:\n" << listed;
     for (const char* unchosen : {"Configurator", "C7-00412"})
         EXPECT_FALSE(Contains(listed, unchosen)) << unchosen << " was not chosen:\n" << listed;

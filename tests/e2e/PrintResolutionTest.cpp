@@ -14,7 +14,8 @@ namespace {
 // pdftotext's bounding boxes; 0 when the word is not there.
 double WordHeight(const std::string& boxes, const std::string& word)
 {
-    static const std::regex box(R"re(<word xMin="[0-9.]+" yMin="([0-9.]+)" xMax="[0-9.]+" yMax="([0-9.]+)">([^<]*)</word>)re");
+    static const std::regex box(
+        R"re(<word xMin="[0-9.]+" yMin="([0-9.]+)" xMax="[0-9.]+" yMax="([0-9.]+)">([^<]*)</word>)re");
     for (auto it = std::sregex_iterator(boxes.begin(), boxes.end(), box); it != std::sregex_iterator(); ++it) {
         if ((*it)[3] == word)
             return std::stod((*it)[2]) - std::stod((*it)[1]);
@@ -57,16 +58,20 @@ TEST_F(PrintResolution, TheFormKeepsItsSizesWhateverThePrintersResolution)
         const std::string queue = "Kestrin" + std::to_string(dpi);
         CCupsScheduler cups(m_folder / queue);
         std::string error;
-        ASSERT_TRUE(cups.Start(queue, error, PpdAt(dpi, m_folder)))
-            << "no print scheduler for this test: " << error;
-        const ChildRun demo = RunChild({KESTRIN_FORM_DEMO, "--printer", queue},
-                                       {"CUPS_SERVER=" + cups.Server(), "QT_QPA_PLATFORM=offscreen",
-                                        "LSAN_OPTIONS=suppressions=" KESTRIN_E2E_LSAN_SUPPRESSIONS ":print_suppressions=0"});
+        ASSERT_TRUE(cups.Start(queue, error, PpdAt(dpi, m_folder))) << "no print scheduler for this test: " << error;
+        const ChildRun demo =
+            RunChild({KESTRIN_FORM_DEMO, "--printer", queue},
+                     {"CUPS_SERVER=" + cups.Server(), "QT_QPA_PLATFORM=offscreen",
+                      "LSAN_OPTIONS=suppressions=" KESTRIN_E2E_LSAN_SUPPRESSIONS ":print_suppressions=0"});
         ASSERT_TRUE(WIFEXITED(demo.status) && WEXITSTATUS(demo.status) == 0) << demo.output;
         const std::filesystem::path pdf = cups.OutputFile();
-        ASSERT_TRUE(WaitUntil([&] { return RunProgram({"/usr/bin/pdfinfo", pdf.string()}).status == 0; },
-                              std::chrono::seconds(90)))
-            << "nothing printed on " << queue << "; scheduler log:\n" << cups.ErrorLog();
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                return RunProgram({"/usr/bin/pdfinfo", pdf.string()}).status == 0;
+            },
+            std::chrono::seconds(90)))
+            << "nothing printed on " << queue << "; scheduler log:\n"
+            << cups.ErrorLog();
         const std::string boxes = RunProgram({"/usr/bin/pdftotext", "-bbox", pdf.string(), "-"}).output;
         printed[dpi] = {WordHeight(boxes, "Kestrin"), WordHeight(boxes, "Customer"), WordHeight(boxes, "NOTE:")};
         ASSERT_GT(printed[dpi].title * printed[dpi].heading * printed[dpi].body, 0) << queue << ":\n" << boxes;

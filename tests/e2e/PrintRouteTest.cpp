@@ -41,13 +41,14 @@ TEST_F(PrintRoute, PrintsTheFormOnARealQueueAndRegistersTheChosenItems)
     // The scheduler hands the job to its device on its own time.
     const std::filesystem::path printed = cups.OutputFile();
     ASSERT_TRUE(WaitUntil([&] { return PageCount(printed) > 0; }, std::chrono::seconds(90)))
-        << "no printed file at " << printed << "; scheduler log:\n" << cups.ErrorLog();
+        << "no printed file at " << printed << "; scheduler log:\n"
+        << cups.ErrorLog();
     EXPECT_EQ(PageCount(printed), 1);
     const std::string text = RunProgram({"/usr/bin/pdftotext", "-layout", printed.string(), "-"}).output;
-    for (const char* expected : {"Kestrin Product Registration", "Customer Information", "firstName:", "Ada",
-                                 "Lovelace", "company:", "Kestrin E2E Laboratories", "phone:", "+1 541 555 0100",
-                                 "Application Information", "Monitor 5.1", "LabelStudio 3.2", "Device Information",
-                                 "Unit 1000", "QS123", "12/01/2026", "Fax:"})
+    for (const char* expected :
+         {"Kestrin Product Registration", "Customer Information", "firstName:", "Ada", "Lovelace",
+          "company:", "Kestrin E2E Laboratories", "phone:", "+1 541 555 0100", "Application Information", "Monitor 5.1",
+          "LabelStudio 3.2", "Device Information", "Unit 1000", "QS123", "12/01/2026", "Fax:"})
         EXPECT_TRUE(Contains(text, expected)) << expected << " is not on the printed form:\n" << text;
     for (const char* unchosen : {"Configurator", "NC-1080P", "C7-00412"})
         EXPECT_FALSE(Contains(text, unchosen)) << unchosen << " was not chosen:\n" << text;

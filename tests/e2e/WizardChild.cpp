@@ -113,9 +113,7 @@ void Act(CDialog& dialog, unsigned id)
         Choose(dialog, IDC_DEVICE_LIST, {u"Unit 1000 (QS123)"});
         GoOn(dialog, id);
         return;
-    case IDD_COMPLETE_REG:
-        CompleteRegistration(dialog);
-        return;
+    case IDD_COMPLETE_REG: CompleteRegistration(dialog); return;
     case IDD_THANK_YOU:
         Report("thanks", "1");
         Click(dialog, IDOK);
@@ -124,9 +122,7 @@ void Act(CDialog& dialog, unsigned id)
         Report("message", ToUtf8(dialog.GetDlgItemText(IDC_MESSAGE_TEXT)));
         Click(dialog, IDOK);
         return;
-    default:
-        Report("unexpected-dialog", std::to_string(id));
-        dialog.EndDialog(IDCANCEL);
+    default: Report("unexpected-dialog", std::to_string(id)); dialog.EndDialog(IDCANCEL);
     }
 }
 

@@ -69,8 +69,7 @@ void ReportTiming(unsigned id)
     if (!g_measuring)
         return;
     g_measuring = false;
-    const double ms =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - g_clicked).count();
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - g_clicked).count();
     if (g_timing)
         std::printf("next-ms %s->%s %.1f\n", PageName(g_from), PageName(id), ms);
 }
@@ -145,9 +144,7 @@ void Act(CDialog& dialog, unsigned id)
         Picture(dialog, "02-about");
         Click(dialog, IDOK);
         return;
-    case IDD_CUSTOMER_INFO:
-        OnCustomerPage(dialog);
-        return;
+    case IDD_CUSTOMER_INFO: OnCustomerPage(dialog); return;
     case IDD_CONTACT_INFO:
         dialog.SetDlgItemText(IDC_PHONE, u"+1 541 555 0100");
         dialog.SetDlgItemText(IDC_FAX, u"+1 541 555 0101");
@@ -161,15 +158,9 @@ void Act(CDialog& dialog, unsigned id)
         Picture(dialog, "05-application");
         Next(dialog, id);
         return;
-    case IDD_MANUAL_DEVICE:
-        OnManualDevice(dialog);
-        return;
-    case IDD_DEVICE_REG:
-        OnDevicePage(dialog);
-        return;
-    case IDD_COMPLETE_REG:
-        OnCompletionPage(dialog);
-        return;
+    case IDD_MANUAL_DEVICE: OnManualDevice(dialog); return;
+    case IDD_DEVICE_REG: OnDevicePage(dialog); return;
+    case IDD_COMPLETE_REG: OnCompletionPage(dialog); return;
     case IDD_THANK_YOU:
         Picture(dialog, "10-thank-you");
         Click(dialog, IDOK);
@@ -180,8 +171,7 @@ void Act(CDialog& dialog, unsigned id)
                             : "11-message");
         Click(dialog, IDOK);
         return;
-    default:
-        dialog.EndDialog(IDCANCEL);
+    default: dialog.EndDialog(IDCANCEL);
     }
 }
 

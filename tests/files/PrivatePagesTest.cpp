@@ -16,7 +16,7 @@ namespace {
 
 unsigned ModeOf(const fs::path& path)
 {
-    struct stat status{};
+    struct stat status {};
     return lstat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
 }
 
@@ -53,8 +53,8 @@ protected:
 TEST_F(PrivatePagesTest, APageIsWrittenOwnerOnlyIntoTheRuntimeFolderElseUnderTheCacheHome)
 {
     struct Case {
-        std::optional<std::string> runtime; // XDG_RUNTIME_DIR, or unset
-        std::optional<std::string> cache;   // XDG_CACHE_HOME, or unset (then ~/.cache)
+        std::optional<std::string> runtime;  // XDG_RUNTIME_DIR, or unset
+        std::optional<std::string> cache;    // XDG_CACHE_HOME, or unset (then ~/.cache)
         fs::path folder;
     };
     const Case cases[] = {
@@ -136,4 +136,4 @@ TEST_F(PrivatePagesTest, PagesOlderThanTheirLifetimeAreRemovedAndNothingElse)
     EXPECT_FALSE(fs::exists(folder));
 }
 
-} // namespace
+}  // namespace

@@ -58,7 +58,7 @@ std::vector<std::u16string> Values(const std::uint8_t* data, std::size_t size)
     return values;
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

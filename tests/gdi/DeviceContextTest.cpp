@@ -98,4 +98,4 @@ TEST_F(DeviceContextTest, OnlyDeviceUnitsMapping)
     EXPECT_EQ(dc.SetMapMode(MM_TEXT + 1), 0);
 }
 
-} // namespace
+}  // namespace

@@ -22,7 +22,8 @@ TEST(PrintModuleTest, TheBuiltModuleLoadsWithoutAWord)
 
 TEST(PrintModuleTest, TheProgramInTheBuildTreeFindsTheBuiltModule)
 {
-    EXPECT_EQ(PrintModuleBeside(KESTRIN_KESTRINREG), std::filesystem::path(KESTRIN_PRINT_MODULE_FILE).lexically_normal().string());
+    EXPECT_EQ(PrintModuleBeside(KESTRIN_KESTRINREG),
+              std::filesystem::path(KESTRIN_PRINT_MODULE_FILE).lexically_normal().string());
 }
 
 struct Unusable {
@@ -53,4 +54,4 @@ TEST(PrintModuleTest, AMissingOrBrokenModuleIsRefusedWithOneLine)
     }
 }
 
-} // namespace
+}  // namespace

@@ -111,4 +111,4 @@ TEST_F(QtPrinterDCTest, UnwritableFileFailsTheDocument)
     EXPECT_EQ(dc.EndDoc(), SP_ERROR);
 }
 
-} // namespace
+}  // namespace

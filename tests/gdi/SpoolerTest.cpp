@@ -63,4 +63,4 @@ TEST_F(SpoolerTest, UnavailableWhenNothingListens)
     EXPECT_FALSE(IsPrintSpoolerAvailable());
 }
 
-} // namespace
+}  // namespace

@@ -33,7 +33,7 @@ inline constexpr char16_t kEmptyDocument[] =
 inline std::u16string WithSections(const std::u16string& customer, const std::u16string& applications,
                                    const std::u16string& devices)
 {
-    return u"<?xml version=\"1.0\"?><registration type=\"agent\" version=\"1.0\"><customer>" + customer
-        + u"</customer><applicationList>" + applications + u"</applicationList><deviceList>" + devices
-        + u"</deviceList></registration>";
+    return u"<?xml version=\"1.0\"?><registration type=\"agent\" version=\"1.0\"><customer>" + customer +
+           u"</customer><applicationList>" + applications + u"</applicationList><deviceList>" + devices +
+           u"</deviceList></registration>";
 }

@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace {
 
 class AllocationFailureTest : public AgentFixture {
@@ -75,4 +74,4 @@ TEST_F(AllocationFailureTest, BuildingWithoutMemoryLeavesADocumentThatIsRefused)
     EXPECT_GT(failures, 0);
 }
 
-} // namespace
+}  // namespace

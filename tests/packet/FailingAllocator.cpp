@@ -11,7 +11,7 @@ namespace {
 // Allocations still granted before every later one fails; negative: no limit.
 thread_local long g_allocationsLeft = -1;
 
-} // namespace
+}  // namespace
 
 MemoryLimit::MemoryLimit(long allocations)
 {

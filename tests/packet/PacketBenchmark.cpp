@@ -158,7 +158,7 @@ private:
     std::map<std::string, double> m_times;
 };
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

@@ -26,17 +26,17 @@ TEST_P(EncodePacketTest, GivesThePacket)
     EXPECT_EQ(ToUtf8(text), ToUtf8(GetParam().packet)) << GetParam().what;
 }
 
-INSTANTIATE_TEST_SUITE_P(WorkedExamples, EncodePacketTest, testing::Values(
-    WorkedExample{"three bytes, no pad", u"abc", u"YWJj"},
-    WorkedExample{"two bytes, one pad", u"ab", u"YWI="},
-    WorkedExample{"one byte, two pads", u"a", u"YQ=="},
-    WorkedExample{"value 62", u">>>", u"Pj4]"},
-    WorkedExample{"value 63", u"???", u"Pz8/"},
-    WorkedExample{"bytes 255", u"\u00FF\u00FF\u00FF", u"////"},
-    WorkedExample{"declaration", u"<?xml version=\"1.0\"?>", u"PD94bWwgdmVyc2lvbj0iMS4wIj8]"},
-    WorkedExample{"value 62 twice", u"\u00FB\u00EF", u"]]8="},
-    WorkedExample{"unsigned high bytes", u"caf\u00E9", u"Y2Fm6Q=="},
-    WorkedExample{"NUL travels", std::u16string(u"a\0b", 3), u"YQBi"}));
+INSTANTIATE_TEST_SUITE_P(
+    WorkedExamples, EncodePacketTest,
+    testing::Values(WorkedExample{"three bytes, no pad", u"abc", u"YWJj"},
+                    WorkedExample{"two bytes, one pad", u"ab", u"YWI="},
+                    WorkedExample{"one byte, two pads", u"a", u"YQ=="}, WorkedExample{"value 62", u">>>", u"Pj4]"},
+                    WorkedExample{"value 63", u"???", u"Pz8/"},
+                    WorkedExample{"bytes 255", u"\u00FF\u00FF\u00FF", u"////"},
+                    WorkedExample{"declaration", u"<?xml version=\"1.0\"?>", u"PD94bWwgdmVyc2lvbj0iMS4wIj8]"},
+                    WorkedExample{"value 62 twice", u"\u00FB\u00EF", u"]]8="},
+                    WorkedExample{"unsigned high bytes", u"caf\u00E9", u"Y2Fm6Q=="},
+                    WorkedExample{"NUL travels", std::u16string(u"a\0b", 3), u"YQBi"}));
 
 TEST_F(AgentFixture, EncodesTheBuiltDocumentIntoAPacketThatDecodesToItsBytes)
 {
@@ -71,10 +71,9 @@ TEST_P(EncodePacketRefusesTest, ReportsFailureAndLeavesNoDocument)
     EXPECT_TRUE(text.empty()) << GetParam().what;
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, EncodePacketRefusesTest, testing::Values(
-    RefusedText{"empty", u""},
-    RefusedText{"beyond Latin-1", u"<a>\u0141</a>"},
-    RefusedText{"surrogate", u"<a>\U0001F600</a>"}));
+INSTANTIATE_TEST_SUITE_P(Texts, EncodePacketRefusesTest,
+                         testing::Values(RefusedText{"empty", u""}, RefusedText{"beyond Latin-1", u"<a>\u0141</a>"},
+                                         RefusedText{"surrogate", u"<a>\U0001F600</a>"}));
 
 // Random byte strings of every length up to a few groups and some long ones:
 // the packet has the right length, only alphabet characters, and decodes back.
@@ -99,4 +98,4 @@ TEST(PacketBytesTest, RandomBytesRoundTripThroughTheDecoder)
     }
 }
 
-} // namespace
+}  // namespace

@@ -1,7 +1,7 @@
 // Runs the built kestrin-packet with input on stdin and checks what it prints and how it exits.
 
-#include <algorithm>
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -38,8 +38,8 @@ protected:
         // A parameterised test's name holds a "/", which must not become a sub-folder.
         std::string name = test->name();
         std::replace(name.begin(), name.end(), '/', '_');
-        m_dir = std::filesystem::temp_directory_path()
-            / ("kestrin-packet-test-" + std::to_string(getpid()) + "-" + name);
+        m_dir =
+            std::filesystem::temp_directory_path() / ("kestrin-packet-test-" + std::to_string(getpid()) + "-" + name);
         std::filesystem::create_directories(m_dir);
     }
 
@@ -103,8 +103,9 @@ TEST_F(PacketToolTest, DecodesAFormFieldToUtf8)
 
 TEST_F(PacketToolTest, DecodeGivesBackWhatEncodeRead)
 {
-    const std::string document = "<?xml version=\"1.0\"?><registration><customer><city>Montr\xC3\xA9"
-                                 "al</city><comment><![CDATA[a;b\r\n\xC3\xBF]]></comment></customer></registration>";
+    const std::string document =
+        "<?xml version=\"1.0\"?><registration><customer><city>Montr\xC3\xA9"
+        "al</city><comment><![CDATA[a;b\r\n\xC3\xBF]]></comment></customer></registration>";
     const ToolRun encoded = Run({"encode"}, document);
     ASSERT_EQ(encoded.exitCode, 0) << encoded.err;
     const ToolRun decoded = Run({"decode"}, encoded.out);
@@ -128,17 +129,19 @@ TEST_P(PacketToolBadInputTest, ExitsTwoWithOneLine)
     EXPECT_EQ(run.out, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Inputs, PacketToolBadInputTest, testing::Values(
-    BadInput{"decode", "PACKET=Pj4+", "character '+' is not in the packet alphabet at offset 10"},
-    BadInput{"decode", "YWJjY\n", "packet length 5 is not a multiple of 4 at offset 5"},
-    BadInput{"decode", "YQ==YWJj", "padding '=' in the middle of the packet at offset 2"},
-    BadInput{"decode", "YW%ZZ", "malformed percent escape at offset 2"},
-    BadInput{"encode", "<a>\xC5\x81</a>", "character U+0141 cannot travel as one byte (write it as &#x141;) at offset 3"},
-    BadInput{"encode", "ab\xFF", "malformed UTF-8 at offset 2"},
-    BadInput{"encode", "\xC3\xA9\xE2\x82", "malformed UTF-8 at offset 2"},
-    BadInput{"encode", "\xC0\xAF", "malformed UTF-8 at offset 0"},
-    BadInput{"encode", "\xED\xA0\x80", "malformed UTF-8 at offset 0"},
-    BadInput{"encode", "", "the document is empty at offset 0"}));
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, PacketToolBadInputTest,
+    testing::Values(BadInput{"decode", "PACKET=Pj4+", "character '+' is not in the packet alphabet at offset 10"},
+                    BadInput{"decode", "YWJjY\n", "packet length 5 is not a multiple of 4 at offset 5"},
+                    BadInput{"decode", "YQ==YWJj", "padding '=' in the middle of the packet at offset 2"},
+                    BadInput{"decode", "YW%ZZ", "malformed percent escape at offset 2"},
+                    BadInput{"encode", "<a>\xC5\x81</a>",
+                             "character U+0141 cannot travel as one byte (write it as &#x141;) at offset 3"},
+                    BadInput{"encode", "ab\xFF", "malformed UTF-8 at offset 2"},
+                    BadInput{"encode", "\xC3\xA9\xE2\x82", "malformed UTF-8 at offset 2"},
+                    BadInput{"encode", "\xC0\xAF", "malformed UTF-8 at offset 0"},
+                    BadInput{"encode", "\xED\xA0\x80", "malformed UTF-8 at offset 0"},
+                    BadInput{"encode", "", "the document is empty at offset 0"}));
 
 TEST_F(PacketToolTest, HelpAndWrongUsage)
 {
@@ -156,4 +159,4 @@ TEST_F(PacketToolTest, HelpAndWrongUsage)
     EXPECT_EQ(none.out, "");
 }
 
-} // namespace
+}  // namespace

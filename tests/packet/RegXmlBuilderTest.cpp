@@ -50,16 +50,20 @@ TEST_F(RegXmlBuilderTest, ReadsTheAgentInOrderWithoutLoadingOrSaving)
     Document();
     EXPECT_EQ(agent.CallNames(), (std::vector<std::string>{"GetCustomer", "GetApplicationCount", "GetApplication",
                                                            "GetApplication", "GetDeviceCount", "GetDevice"}));
-    EXPECT_EQ(agent.Calls()[0], "GetCustomer(firstName, mi, lastName, title, company, address1, address2, city, "
-                                "state, province, country, postalCode, phone, fax, eMail, comment, mailList)");
+    EXPECT_EQ(agent.Calls()[0],
+              "GetCustomer(firstName, mi, lastName, title, company, address1, address2, city, "
+              "state, province, country, postalCode, phone, fax, eMail, comment, mailList)");
     EXPECT_EQ(agent.Calls()[2], "GetApplication(0: ID, majorRev, minorRev, os, installDate, registered)");
     EXPECT_EQ(agent.Calls()[5], "GetDevice(0: ID, make, model, purchaseDate, registered)");
 }
 
 TEST_F(RegXmlBuilderTest, WritesCustomerValuesInListOrderAndSkipsEmptyOnes)
 {
-    agent.customer = {{u"mailList", u"Yes"}, {u"comment", u"line one\r\nline two"}, {u"lastName", u"Sample"},
-                      {u"mi", u""}, {u"city", u"Montr\u00E9al"}};
+    agent.customer = {{u"mailList", u"Yes"},
+                      {u"comment", u"line one\r\nline two"},
+                      {u"lastName", u"Sample"},
+                      {u"mi", u""},
+                      {u"city", u"Montr\u00E9al"}};
     EXPECT_EQ(Show(Document()), Show(WithSections(u"<lastName>Sample</lastName><city>Montr\u00E9al</city>"
                                                   u"<comment>line one\r\nline two</comment><mailList>Yes</mailList>",
                                                   u"", u"")));
@@ -74,7 +78,11 @@ TEST_F(RegXmlBuilderTest, WritesOnlyPendingApplicationsWithAnId)
         {{u"ID", u""}, {u"registered", u"Pending"}, {u"os", u"Linux"}},
         {{u"ID", u"5"}},
         {{u"ID", u"7"}, {u"registered", u"Pending"}, {u"os", u"Linux"}},
-        {{u"ID", u"8"}, {u"majorRev", u"5"}, {u"minorRev", u"1"}, {u"os", u"Linux"}, {u"installDate", u"12/16/2026"},
+        {{u"ID", u"8"},
+         {u"majorRev", u"5"},
+         {u"minorRev", u"1"},
+         {u"os", u"Linux"},
+         {u"installDate", u"12/16/2026"},
          {u"registered", u"Pending"}},
     };
     EXPECT_EQ(Show(Document()),
@@ -88,7 +96,10 @@ TEST_F(RegXmlBuilderTest, WritesOnlyPendingApplicationsWithAnId)
 TEST_F(RegXmlBuilderTest, WritesPendingDevicesInIndexOrderWithoutLeakingValues)
 {
     agent.devices = {
-        {{u"ID", u"SN1"}, {u"make", u"Kestrin 4000"}, {u"model", u"K4"}, {u"purchaseDate", u"3/1/2026"},
+        {{u"ID", u"SN1"},
+         {u"make", u"Kestrin 4000"},
+         {u"model", u"K4"},
+         {u"purchaseDate", u"3/1/2026"},
          {u"registered", u"Pending"}},
         {{u"ID", u"SN2"}, {u"registered", u"Pending"}},
     };
@@ -120,8 +131,9 @@ TEST_F(RegXmlBuilderTest, WritesPropertiesTheAgentAddsWhenTheirNamesAreXmlNames)
     appending.devices = {{{u"ID", u"SN1"}, {u"registered", u"Pending"}},
                          {{u"ID", u"SN2"}, {u"registered", u"Pending"}}};
     g_pAgent = &appending;
-    EXPECT_EQ(Show(Document()),
-              Show(WithSections(u"", u"", u"<device ID=\"SN1\"><color>red</color></device><device ID=\"SN2\"></device>")));
+    EXPECT_EQ(
+        Show(Document()),
+        Show(WithSections(u"", u"", u"<device ID=\"SN1\"><color>red</color></device><device ID=\"SN2\"></device>")));
 }
 
 TEST_F(RegXmlBuilderTest, ANulInsideAValueDoesNotCutItShort)
@@ -149,36 +161,44 @@ TEST_P(AppendElementTest, WritesTheElement)
     EXPECT_EQ(Show(out), Show(u"<x>" + GetParam().expected)) << GetParam().what;
 }
 
-INSTANTIATE_TEST_SUITE_P(Values, AppendElementTest, testing::Values(
-    ElementCase{"plain", u"lastName", u"Sample", u"<lastName>Sample</lastName>"},
-    ElementCase{"ampersand", u"company", u"A&B", u"<company><![CDATA[A&B]]></company>"},
-    ElementCase{"semicolon alone", u"comment", u"a;b", u"<comment><![CDATA[a;b]]></comment>"},
-    ElementCase{"less than", u"v", u"<", u"<v><![CDATA[<]]></v>"},
-    ElementCase{"greater than", u"v", u">", u"<v><![CDATA[>]]></v>"},
-    ElementCase{"apostrophe", u"v", u"O'Neil", u"<v><![CDATA[O'Neil]]></v>"},
-    ElementCase{"double quote", u"v", u"\"q\"", u"<v><![CDATA[\"q\"]]></v>"},
-    ElementCase{"Latin-1 and line breaks unchanged", u"v", u"caf\u00E9\n\r\tx", u"<v>caf\u00E9\n\r\tx</v>"},
-    ElementCase{"section end split", u"v", u"x]]>y", u"<v><![CDATA[x]]]]><![CDATA[>y]]></v>"},
-    ElementCase{"section end twice", u"v", u"]]>]]>", u"<v><![CDATA[]]]]><![CDATA[>]]]]><![CDATA[>]]></v>"},
-    ElementCase{"brackets without end", u"v", u"]]]&]", u"<v><![CDATA[]]]&]]]></v>"},
-    ElementCase{"beyond Latin-1", u"city", u"\u0141\u00F3d\u017A", u"<city>&#x141;\u00F3d&#x17A;</city>"},
-    ElementCase{"beyond Latin-1 closes the section", u"v", u"A&\u0141;B",
-                u"<v><![CDATA[A&]]>&#x141;<![CDATA[;B]]></v>"},
-    ElementCase{"beyond Latin-1 first", u"v", u"\u0141&", u"<v>&#x141;<![CDATA[&]]></v>"},
-    ElementCase{"section end around a reference", u"v", u"]]\u20AC>", u"<v><![CDATA[]]]]>&#x20AC;<![CDATA[>]]></v>"},
-    ElementCase{"surrogate pair is one character", u"v", u"\U0001F600", u"<v>&#x1F600;</v>"},
-    ElementCase{"unpaired high surrogate", u"v", u"a\xD83D" u"b", u"<v>a&#xFFFD;b</v>"},
-    ElementCase{"unpaired low surrogate", u"v", u"\xDE00", u"<v>&#xFFFD;</v>"},
-    ElementCase{"high surrogate at the end", u"v", u"a&\xD83D", u"<v><![CDATA[a&]]>&#xFFFD;</v>"},
-    ElementCase{"forbidden controls", u"v", u"a\x01\x1F\x7F" u"b", u"<v>a&#xFFFD;&#xFFFD;\x7F" u"b</v>"},
-    ElementCase{"forbidden non-characters", u"v", u"\uFFFE\uFFFF&", u"<v>&#xFFFD;&#xFFFD;<![CDATA[&]]></v>"},
-    ElementCase{"empty value", u"v", u"", u"<v></v>"},
-    ElementCase{"name with a blank", u"my name", u"x", u""},
-    ElementCase{"name with markup", u"a><b", u"x", u""},
-    ElementCase{"name starting with a digit", u"1st", u"x", u""},
-    ElementCase{"empty name", u"", u"x", u""},
-    ElementCase{"Latin-1 name", u"ann\u00E9e", u"1", u"<ann\u00E9e>1</ann\u00E9e>"},
-    ElementCase{"name beyond Latin-1", u"\u0141", u"x", u""}));
+INSTANTIATE_TEST_SUITE_P(
+    Values, AppendElementTest,
+    testing::Values(
+        ElementCase{"plain", u"lastName", u"Sample", u"<lastName>Sample</lastName>"},
+        ElementCase{"ampersand", u"company", u"A&B", u"<company><![CDATA[A&B]]></company>"},
+        ElementCase{"semicolon alone", u"comment", u"a;b", u"<comment><![CDATA[a;b]]></comment>"},
+        ElementCase{"less than", u"v", u"<", u"<v><![CDATA[<]]></v>"},
+        ElementCase{"greater than", u"v", u">", u"<v><![CDATA[>]]></v>"},
+        ElementCase{"apostrophe", u"v", u"O'Neil", u"<v><![CDATA[O'Neil]]></v>"},
+        ElementCase{"double quote", u"v", u"\"q\"", u"<v><![CDATA[\"q\"]]></v>"},
+        ElementCase{"Latin-1 and line breaks unchanged", u"v", u"caf\u00E9\n\r\tx", u"<v>caf\u00E9\n\r\tx</v>"},
+        ElementCase{"section end split", u"v", u"x]]>y", u"<v><![CDATA[x]]]]><![CDATA[>y]]></v>"},
+        ElementCase{"section end twice", u"v", u"]]>]]>", u"<v><![CDATA[]]]]><![CDATA[>]]]]><![CDATA[>]]></v>"},
+        ElementCase{"brackets without end", u"v", u"]]]&]", u"<v><![CDATA[]]]&]]]></v>"},
+        ElementCase{"beyond Latin-1", u"city", u"\u0141\u00F3d\u017A", u"<city>&#x141;\u00F3d&#x17A;</city>"},
+        ElementCase{"beyond Latin-1 closes the section", u"v", u"A&\u0141;B",
+                    u"<v><![CDATA[A&]]>&#x141;<![CDATA[;B]]></v>"},
+        ElementCase{"beyond Latin-1 first", u"v", u"\u0141&", u"<v>&#x141;<![CDATA[&]]></v>"},
+        ElementCase{"section end around a reference", u"v", u"]]\u20AC>",
+                    u"<v><![CDATA[]]]]>&#x20AC;<![CDATA[>]]></v>"},
+        ElementCase{"surrogate pair is one character", u"v", u"\U0001F600", u"<v>&#x1F600;</v>"},
+        ElementCase{"unpaired high surrogate", u"v",
+                    u"a\xD83D"
+                    u"b",
+                    u"<v>a&#xFFFD;b</v>"},
+        ElementCase{"unpaired low surrogate", u"v", u"\xDE00", u"<v>&#xFFFD;</v>"},
+        ElementCase{"high surrogate at the end", u"v", u"a&\xD83D", u"<v><![CDATA[a&]]>&#xFFFD;</v>"},
+        ElementCase{"forbidden controls", u"v",
+                    u"a\x01\x1F\x7F"
+                    u"b",
+                    u"<v>a&#xFFFD;&#xFFFD;\x7F"
+                    u"b</v>"},
+        ElementCase{"forbidden non-characters", u"v", u"\uFFFE\uFFFF&", u"<v>&#xFFFD;&#xFFFD;<![CDATA[&]]></v>"},
+        ElementCase{"empty value", u"v", u"", u"<v></v>"}, ElementCase{"name with a blank", u"my name", u"x", u""},
+        ElementCase{"name with markup", u"a><b", u"x", u""},
+        ElementCase{"name starting with a digit", u"1st", u"x", u""}, ElementCase{"empty name", u"", u"x", u""},
+        ElementCase{"Latin-1 name", u"ann\u00E9e", u"1", u"<ann\u00E9e>1</ann\u00E9e>"},
+        ElementCase{"name beyond Latin-1", u"\u0141", u"x", u""}));
 
 TEST_F(RegXmlBuilderTest, AppendElementWithAnAbsentNameOrValueWritesNothing)
 {
@@ -206,15 +226,15 @@ TEST_P(AppendStartTagTest, WritesTheTag)
     EXPECT_EQ(Show(out), Show(u"<x>"s + GetParam().expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(Tags, AppendStartTagTest, testing::Values(
-    StartTagCase{u"<application>", u"ID", u"42", u"<application ID=\"42\">"},
-    StartTagCase{u"<device>", u"ID", u"SN-1/2 O'Neil > x", u"<device ID=\"SN-1/2 O'Neil > x\">"},
-    StartTagCase{u"<device>", u"ID", u"a\"b&c<d", u"<device ID=\"a&quot;b&amp;c&lt;d\">"},
-    StartTagCase{u"<device>", u"ID", u"t\tl\nr\r", u"<device ID=\"t&#x9;l&#xA;r&#xD;\">"},
-    StartTagCase{u"<device>", u"ID", u"\u0141\U0001F600\x02", u"<device ID=\"&#x141;&#x1F600;&#xFFFD;\">"},
-    StartTagCase{nullptr, u"ID", u"1", u""},
-    StartTagCase{u"<device>", nullptr, u"1", u""},
-    StartTagCase{u"<device>", u"ID", nullptr, u""},
-    StartTagCase{u"", u"ID", u"1", u""}));
+INSTANTIATE_TEST_SUITE_P(
+    Tags, AppendStartTagTest,
+    testing::Values(StartTagCase{u"<application>", u"ID", u"42", u"<application ID=\"42\">"},
+                    StartTagCase{u"<device>", u"ID", u"SN-1/2 O'Neil > x", u"<device ID=\"SN-1/2 O'Neil > x\">"},
+                    StartTagCase{u"<device>", u"ID", u"a\"b&c<d", u"<device ID=\"a&quot;b&amp;c&lt;d\">"},
+                    StartTagCase{u"<device>", u"ID", u"t\tl\nr\r", u"<device ID=\"t&#x9;l&#xA;r&#xD;\">"},
+                    StartTagCase{u"<device>", u"ID", u"\u0141\U0001F600\x02",
+                                 u"<device ID=\"&#x141;&#x1F600;&#xFFFD;\">"},
+                    StartTagCase{nullptr, u"ID", u"1", u""}, StartTagCase{u"<device>", nullptr, u"1", u""},
+                    StartTagCase{u"<device>", u"ID", nullptr, u""}, StartTagCase{u"", u"ID", u"1", u""}));
 
-} // namespace
+}  // namespace

@@ -30,14 +30,42 @@ struct Registration {
 };
 
 const std::u16string kPieces[] = {
-    u"&", u"<", u">", u";", u"'", u"\"", u"]]>", u"]", u"]]", u"\n", u"\r\n", u"\r", u"\t", u" ",
-    u"Sample", u"42", u"\u00E9", u"\u00FF", u"\u00A0", u"\u0085", u"\u0141", u"\u20AC", u"\U0001F600",
-    u"\xD83D", u"\xDE00", u"\x01", u"\x1F", u"\x7F", u"\uFFFE", u"\uFFFF", std::u16string(1, u'\0'),
+    u"&",
+    u"<",
+    u">",
+    u";",
+    u"'",
+    u"\"",
+    u"]]>",
+    u"]",
+    u"]]",
+    u"\n",
+    u"\r\n",
+    u"\r",
+    u"\t",
+    u" ",
+    u"Sample",
+    u"42",
+    u"\u00E9",
+    u"\u00FF",
+    u"\u00A0",
+    u"\u0085",
+    u"\u0141",
+    u"\u20AC",
+    u"\U0001F600",
+    u"\xD83D",
+    u"\xDE00",
+    u"\x01",
+    u"\x1F",
+    u"\x7F",
+    u"\uFFFE",
+    u"\uFFFF",
+    std::u16string(1, u'\0'),
 };
 
-constexpr const char16_t* kCustomerNames[] = {u"firstName", u"mi", u"lastName", u"title", u"company", u"address1",
-                                              u"address2", u"city", u"state", u"province", u"country",
-                                              u"postalCode", u"phone", u"fax", u"eMail", u"comment", u"mailList"};
+constexpr const char16_t* kCustomerNames[] = {
+    u"firstName", u"mi",      u"lastName",   u"title", u"company", u"address1", u"address2", u"city",    u"state",
+    u"province",  u"country", u"postalCode", u"phone", u"fax",     u"eMail",    u"comment",  u"mailList"};
 using Names = std::initializer_list<const char16_t*>;
 constexpr Names kApplicationNames = {u"majorRev", u"minorRev", u"os", u"installDate"};
 constexpr Names kDeviceNames = {u"make", u"model", u"purchaseDate"};
@@ -81,8 +109,8 @@ std::string AsRead(const std::u16string& value, bool elementContent)
             text += value[++i];
             continue;
         }
-        const bool forbidden = (ch < 0x20 && ch != u'\t' && ch != u'\n' && ch != u'\r') || ch == 0xFFFE
-            || ch == 0xFFFF || (ch >= 0xD800 && ch <= 0xDFFF);
+        const bool forbidden = (ch < 0x20 && ch != u'\t' && ch != u'\n' && ch != u'\r') || ch == 0xFFFE ||
+                               ch == 0xFFFF || (ch >= 0xD800 && ch <= 0xDFFF);
         if (forbidden)
             text += u'\uFFFD';
         else if (elementContent && ch == u'\r' && i + 1 < value.size() && value[i + 1] == u'\n')
@@ -108,7 +136,8 @@ Item ExpectedItem(const Record& record, Names names)
 
 bool IsWritten(const Record& record)
 {
-    return CRecordingAgent::Value(record, u"registered") == u"Pending" && !CRecordingAgent::Value(record, u"ID").empty();
+    return CRecordingAgent::Value(record, u"registered") == u"Pending" &&
+           !CRecordingAgent::Value(record, u"ID").empty();
 }
 
 // Up to three random items of one kind; returns what a reader should find of them.
@@ -137,8 +166,8 @@ public:
         XML_SetCharacterDataHandler(parser, &RegistrationReader::Text);
         const bool parsed = XML_Parse(parser, bytes.data(), static_cast<int>(bytes.size()), 1) == XML_STATUS_OK;
         if (!parsed)
-            error = std::string(XML_ErrorString(XML_GetErrorCode(parser))) + " at byte "
-                + std::to_string(XML_GetCurrentByteIndex(parser));
+            error = std::string(XML_ErrorString(XML_GetErrorCode(parser))) + " at byte " +
+                    std::to_string(XML_GetCurrentByteIndex(parser));
         XML_ParserFree(parser);
         return parsed;
     }
@@ -215,4 +244,4 @@ TEST_F(RoundTripTest, RandomValuesComeBackThroughPacketAndParser)
     }
 }
 
-} // namespace
+}  // namespace

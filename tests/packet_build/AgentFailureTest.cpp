@@ -31,7 +31,7 @@ protected:
     ProgramResult Build()
     {
         return RunCleanProgram({KESTRIN_PACKET_TOOL, "build"},
-                          {"PATH=/usr/bin:/bin", "HOME=" + m_dir, "KESTRIN_REGISTRY=" + m_dir + "/test.reg"});
+                               {"PATH=/usr/bin:/bin", "HOME=" + m_dir, "KESTRIN_REGISTRY=" + m_dir + "/test.reg"});
     }
 
     std::string m_dir;

@@ -9,10 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 namespace {
 
@@ -42,8 +42,8 @@ protected:
 
     void UseHive(bool registerAgent)
     {
-        m_hive = (std::filesystem::temp_directory_path()
-                  / ("kestrin-build-" + std::to_string(getpid()) + ".reg")).string();
+        m_hive =
+            (std::filesystem::temp_directory_path() / ("kestrin-build-" + std::to_string(getpid()) + ".reg")).string();
         std::ofstream hive(m_hive);
         hive << "Windows Registry Editor Version 5.00\n\n";
         if (registerAgent)
@@ -85,7 +85,9 @@ TEST_F(BuildCommandTest, PrintsTheDocumentThatTheRouteWouldSend)
 {
     ASSERT_EQ(Run(false), 0) << m_err.str();
     EXPECT_EQ(m_out.str(), ToUtf8(RouteDocument()) + "\n");
-    EXPECT_NE(m_out.str().find("<city>Montr\xC3\xA9" "al</city>"), std::string::npos);
+    EXPECT_NE(m_out.str().find("<city>Montr\xC3\xA9"
+                               "al</city>"),
+              std::string::npos);
     EXPECT_EQ(m_err.str(), "");
     const std::vector<std::string> calls = m_agent->CallNames();
     ASSERT_GE(calls.size(), 3u);
@@ -109,8 +111,7 @@ TEST_F(BuildCommandTest, AnUnregisteredAgentIsReported)
     UseHive(false);
     EXPECT_EQ(Run(false), kExitNoAgent);
     EXPECT_EQ(m_out.str(), "");
-    EXPECT_NE(m_err.str().find("registration agent cannot be created (0x80040154)"), std::string::npos)
-        << m_err.str();
+    EXPECT_NE(m_err.str().find("registration agent cannot be created (0x80040154)"), std::string::npos) << m_err.str();
 }
 
-} // namespace
+}  // namespace

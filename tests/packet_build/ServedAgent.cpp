@@ -15,10 +15,9 @@ HRESULT CreateAgent(REFIID riid, void** ppv)
 
 CTestClassFactory g_factory(CreateAgent);
 
-} // namespace
+}  // namespace
 
-extern "C" __attribute__((visibility("default"))) HRESULT DllGetClassObject(REFCLSID rclsid, REFIID riid,
-                                                                            void** ppv)
+extern "C" __attribute__((visibility("default"))) HRESULT DllGetClassObject(REFCLSID rclsid, REFIID riid, void** ppv)
 {
     return g_factory.Serve(CLSID_RavIrezo, rclsid, riid, ppv);
 }

@@ -3,9 +3,9 @@
 // be looked at.
 // Usage: print_form_demo OUTPUT.pdf [COPIES] | print_form_demo --printer NAME
 #include "platform/gdi/PrintDialogTesting.h"
+#include "platform/text/Text.h"
 #include "platform/ui/Application.h"
 #include "print/RegReport.h"
-#include "platform/text/Text.h"
 #include "tests/support/RecordingAgent.h"
 
 #include <cstdio>
@@ -16,30 +16,61 @@ namespace {
 
 void FillDemoData(CRecordingAgent& agent)
 {
-    agent.customer = {{u"firstName", u"Margaret"}, {u"mi", u"E"}, {u"lastName", u"Hamilton"}, {u"title", u"Director"},
-        {u"company", u"Apollo Guidance Systems"}, {u"address1", u"75 Cambridge Parkway"}, {u"address2", u"Suite 200"},
-        {u"city", u"Cambridge"}, {u"state", u"MA"}, {u"country", u"UNITED STATES OF AMERICA"},
-        {u"postalCode", u"02142"}, {u"phone", u"+1 617 555 0199"}, {u"eMail", u"m.hamilton@example.com"},
-        {u"mailList", u"Yes"}, {u"comment", u"Please send the calibration notes."}};
+    agent.customer = {{u"firstName", u"Margaret"},
+                      {u"mi", u"E"},
+                      {u"lastName", u"Hamilton"},
+                      {u"title", u"Director"},
+                      {u"company", u"Apollo Guidance Systems"},
+                      {u"address1", u"75 Cambridge Parkway"},
+                      {u"address2", u"Suite 200"},
+                      {u"city", u"Cambridge"},
+                      {u"state", u"MA"},
+                      {u"country", u"UNITED STATES OF AMERICA"},
+                      {u"postalCode", u"02142"},
+                      {u"phone", u"+1 617 555 0199"},
+                      {u"eMail", u"m.hamilton@example.com"},
+                      {u"mailList", u"Yes"},
+                      {u"comment", u"Please send the calibration notes."}};
     agent.applications = {
-        {{u"ID", u"Kestrin Monitor"}, {u"majorRev", u"5"}, {u"minorRev", u"1"}, {u"os", u"Linux"},
-            {u"installDate", u"12/16/2026"}, {u"registered", u"Pending"}},
-        {{u"ID", u"Kestrin Label Studio"}, {u"majorRev", u"2"}, {u"minorRev", u"4"}, {u"os", u"Windows 11"},
-            {u"installDate", u"11/02/2026"}, {u"registered", u"Pending"}},
-        {{u"ID", u"Kestrin Updater"}, {u"majorRev", u"1"}, {u"minorRev", u"0"}, {u"os", u"Linux"},
-            {u"installDate", u"01/15/2025"}, {u"registered", u"Yes"}},
+        {{u"ID", u"Kestrin Monitor"},
+         {u"majorRev", u"5"},
+         {u"minorRev", u"1"},
+         {u"os", u"Linux"},
+         {u"installDate", u"12/16/2026"},
+         {u"registered", u"Pending"}},
+        {{u"ID", u"Kestrin Label Studio"},
+         {u"majorRev", u"2"},
+         {u"minorRev", u"4"},
+         {u"os", u"Windows 11"},
+         {u"installDate", u"11/02/2026"},
+         {u"registered", u"Pending"}},
+        {{u"ID", u"Kestrin Updater"},
+         {u"majorRev", u"1"},
+         {u"minorRev", u"0"},
+         {u"os", u"Linux"},
+         {u"installDate", u"01/15/2025"},
+         {u"registered", u"Yes"}},
     };
     agent.devices = {
-        {{u"make", u"Label Printer"}, {u"model", u"LP-620"}, {u"ID", u"LP620-004417"},
-            {u"purchaseDate", u"12/01/2026"}, {u"registered", u"Pending"}},
-        {{u"make", u"Data Logger"}, {u"model", u"DL-8"}, {u"ID", u"DL8-120003"}, {u"purchaseDate", u"11/20/2026"},
-            {u"registered", u"Pending"}},
-        {{u"make", u"Network Camera"}, {u"model", u"NC-1080P"}, {u"ID", u"NC-77810"},
-            {u"purchaseDate", u"06/30/2025"}, {u"registered", u"No"}},
+        {{u"make", u"Label Printer"},
+         {u"model", u"LP-620"},
+         {u"ID", u"LP620-004417"},
+         {u"purchaseDate", u"12/01/2026"},
+         {u"registered", u"Pending"}},
+        {{u"make", u"Data Logger"},
+         {u"model", u"DL-8"},
+         {u"ID", u"DL8-120003"},
+         {u"purchaseDate", u"11/20/2026"},
+         {u"registered", u"Pending"}},
+        {{u"make", u"Network Camera"},
+         {u"model", u"NC-1080P"},
+         {u"ID", u"NC-77810"},
+         {u"purchaseDate", u"06/30/2025"},
+         {u"registered", u"No"}},
     };
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {

@@ -15,14 +15,21 @@ namespace {
 CRecordingAgent MakeAgent(int devices)
 {
     CRecordingAgent agent;
-    agent.customer = {{u"firstName", u"Ada"}, {u"lastName", u"Lovelace"}, {u"address1", u"12 St James's Square"},
-        {u"city", u"London"}, {u"country", u"UNITED KINGDOM"}, {u"postalCode", u"SW1Y 4JH"}};
-    agent.applications = {{{u"ID", u"Monitor"}, {u"majorRev", u"5"}, {u"minorRev", u"1"}, {u"os", u"Linux"},
-        {u"installDate", u"12/16/2026"}, {u"registered", u"Pending"}}};
+    agent.customer = {{u"firstName", u"Ada"}, {u"lastName", u"Lovelace"},      {u"address1", u"12 St James's Square"},
+                      {u"city", u"London"},   {u"country", u"UNITED KINGDOM"}, {u"postalCode", u"SW1Y 4JH"}};
+    agent.applications = {{{u"ID", u"Monitor"},
+                           {u"majorRev", u"5"},
+                           {u"minorRev", u"1"},
+                           {u"os", u"Linux"},
+                           {u"installDate", u"12/16/2026"},
+                           {u"registered", u"Pending"}}};
     for (int i = 0; i < devices; ++i) {
         const std::u16string n = WidenLatin1(std::to_string(i));
-        agent.devices.push_back({{u"make", u"Label Printer"}, {u"model", u"LP-620"}, {u"ID", u"SN" + n},
-            {u"purchaseDate", u"01/02/2026"}, {u"registered", u"Pending"}});
+        agent.devices.push_back({{u"make", u"Label Printer"},
+                                 {u"model", u"LP-620"},
+                                 {u"ID", u"SN" + n},
+                                 {u"purchaseDate", u"01/02/2026"},
+                                 {u"registered", u"Pending"}});
     }
     return agent;
 }
@@ -53,7 +60,7 @@ void ComposeAndLayOut(benchmark::State& state)
     state.SetComplexityN(state.range(0));
 }
 
-} // namespace
+}  // namespace
 
 BENCHMARK(ComposeAndLayOut)
     ->Arg(250)

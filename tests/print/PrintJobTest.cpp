@@ -45,8 +45,7 @@ QWidget* CancelWindow()
 class CKeptRecordingDC : public CRecordingDC {
 public:
     explicit CKeptRecordingDC(std::optional<std::vector<Document>>& printed)
-        : CRecordingDC(kPageWidth, kPageHeight, 97)
-        , m_printed(printed)
+        : CRecordingDC(kPageWidth, kPageHeight, 97), m_printed(printed)
     {
     }
     ~CKeptRecordingDC() override { m_printed = Documents(); }
@@ -60,8 +59,11 @@ protected:
     void SetUp() override
     {
         agent.customer = {{u"firstName", u"Ada"}, {u"lastName", u"Lovelace"}};
-        agent.devices = {{{u"make", u"Label Printer"}, {u"model", u"LP-620"}, {u"ID", u"SN1"},
-            {u"purchaseDate", u"01/02/2026"}, {u"registered", u"Pending"}}};
+        agent.devices = {{{u"make", u"Label Printer"},
+                          {u"model", u"LP-620"},
+                          {u"ID", u"SN1"},
+                          {u"purchaseDate", u"01/02/2026"},
+                          {u"registered", u"Pending"}}};
         g_pAgent = &agent;
         SetPrinterDCFactoryForTests([this](const PrinterChoice& choice) {
             chosen = choice;
@@ -95,7 +97,7 @@ protected:
     CRecordingAgent agent;
     QTemporaryDir dir;
     QString file = dir.filePath("form.pdf");
-    std::optional<std::vector<CRecordingDC::Document>> printed; // set once a job's context is gone
+    std::optional<std::vector<CRecordingDC::Document>> printed;  // set once a job's context is gone
     PrinterChoice chosen;
     std::function<void(CRecordingDC&)> onEndPage;
     int dialogs = 0;
@@ -212,20 +214,21 @@ TEST_P(CancelTest, CancelDuringTheFirstCopyAbortsItAndStartsNoOther)
     EXPECT_EQ(CancelWindow(), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, CancelTest,
-    testing::Values(
-        CancelCase{"CancelButton",
-            [](QWidget& window) {
-                auto* button = window.findChild<QPushButton*>();
-                ASSERT_NE(button, nullptr);
-                EXPECT_EQ(button->text(), "Cancel");
-                QMetaObject::invokeMethod(button, &QPushButton::click, Qt::QueuedConnection);
-            }},
-        CancelCase{"EscapeKey",
-            [](QWidget& window) {
-                QWidget* target = window.focusWidget() != nullptr ? window.focusWidget() : &window;
-                QCoreApplication::postEvent(target, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
-            }}),
+INSTANTIATE_TEST_SUITE_P(
+    Ways, CancelTest,
+    testing::Values(CancelCase{"CancelButton",
+                               [](QWidget& window) {
+                                   auto* button = window.findChild<QPushButton*>();
+                                   ASSERT_NE(button, nullptr);
+                                   EXPECT_EQ(button->text(), "Cancel");
+                                   QMetaObject::invokeMethod(button, &QPushButton::click, Qt::QueuedConnection);
+                               }},
+                    CancelCase{"EscapeKey",
+                               [](QWidget& window) {
+                                   QWidget* target = window.focusWidget() != nullptr ? window.focusWidget() : &window;
+                                   QCoreApplication::postEvent(
+                                       target, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+                               }}),
     [](const testing::TestParamInfo<CancelCase>& info) { return std::string(info.param.name); });
 
 TEST_F(PrintJobTest, CancelWindowShowsItsTextAndGreysClose)
@@ -277,8 +280,12 @@ TEST_F(PrintJobTest, NoSecondPrintWhileAJobRuns)
 TEST_F(PrintJobTest, PrintsARealPdfWithTheFormsText)
 {
     SetPrinterDCFactoryForTests({});
-    agent.applications = {{{u"ID", u"Monitor"}, {u"majorRev", u"5"}, {u"minorRev", u"1"}, {u"os", u"Linux"},
-        {u"installDate", u"12/16/2026"}, {u"registered", u"Pending"}}};
+    agent.applications = {{{u"ID", u"Monitor"},
+                           {u"majorRev", u"5"},
+                           {u"minorRev", u"1"},
+                           {u"os", u"Linux"},
+                           {u"installDate", u"12/16/2026"},
+                           {u"registered", u"Pending"}}};
     AnswerDialog(2, file);
     CRegReport report;
     ASSERT_EQ(report.Send(), 1);
@@ -287,8 +294,9 @@ TEST_F(PrintJobTest, PrintsARealPdfWithTheFormsText)
     EXPECT_EQ(PageCount(file), 1);
 
     const QString text = RunTool("pdftotext", {"-layout", file, "-"});
-    for (const char* expected : {"Kestrin Product Registration", "Customer Information", "Application Information",
-             "Device Information", "firstName:", "Lovelace", "Fax:", "Product Registration Department"})
+    for (const char* expected :
+         {"Kestrin Product Registration", "Customer Information", "Application Information", "Device Information",
+          "firstName:", "Lovelace", "Fax:", "Product Registration Department"})
         EXPECT_TRUE(text.contains(expected)) << expected << "\n" << text.toStdString();
     const QStringList lines = text.split('\n');
     auto rowWith = [&](const QString& start) {
@@ -309,8 +317,10 @@ TEST_F(PrintJobTest, ALongFormFlowsOntoFurtherPages)
 {
     SetPrinterDCFactoryForTests({});
     for (int i = 0; i < 150; ++i)
-        agent.devices.push_back({{u"make", u"Data Logger"}, {u"model", u"DL-8"},
-            {u"ID", u"LOG" + QString::number(i).toStdU16String()}, {u"registered", u"Pending"}});
+        agent.devices.push_back({{u"make", u"Data Logger"},
+                                 {u"model", u"DL-8"},
+                                 {u"ID", u"LOG" + QString::number(i).toStdU16String()},
+                                 {u"registered", u"Pending"}});
     AnswerDialog(1, file);
     CRegReport report;
     ASSERT_EQ(report.Send(), 1);
@@ -321,4 +331,4 @@ TEST_F(PrintJobTest, ALongFormFlowsOntoFurtherPages)
     EXPECT_TRUE(text.contains("LOG149"));
 }
 
-} // namespace
+}  // namespace

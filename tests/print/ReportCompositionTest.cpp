@@ -50,8 +50,11 @@ const Item kSpacer{u" ", 120, 0, 1};
 
 std::vector<Item> Header()
 {
-    return {{LoadResourceString(IDS_REPORT_TITLE), 160, 1, 1}, kBlank, {LoadResourceString(IDS_MAILING_NOTE), 0, 0, 6},
-        kBlank, {LoadResourceString(IDS_MAILING_ADDRESS), 0, 0, 6}};
+    return {{LoadResourceString(IDS_REPORT_TITLE), 160, 1, 1},
+            kBlank,
+            {LoadResourceString(IDS_MAILING_NOTE), 0, 0, 6},
+            kBlank,
+            {LoadResourceString(IDS_MAILING_ADDRESS), 0, 0, 6}};
 }
 
 Item Heading(unsigned id)
@@ -60,7 +63,7 @@ Item Heading(unsigned id)
 }
 
 std::vector<Item> Form(const std::vector<Item>& customer, const std::vector<Item>& applications,
-    const std::vector<Item>& devices)
+                       const std::vector<Item>& devices)
 {
     std::vector<Item> form = Header();
     auto section = [&form](unsigned heading, const std::vector<Item>& rows) {
@@ -97,21 +100,37 @@ protected:
 
 TEST_F(ReportCompositionTest, KnownAgentGivesTheFormItemByItem)
 {
-    agent.customer = {{u"firstName", u"Ada"}, {u"mi", u""}, {u"lastName", u"Lovelace"}, {u"company", u"Analytical"},
-        {u"address1", u"12 St James's Square"}, {u"city", u"London"}, {u"state", u"NY"}, {u"province", u"ON"},
-        {u"country", u"UNITED KINGDOM"}, {u"postalCode", u"SW1Y 4JH"}, {u"eMail", u"ada@example.org"},
-        {u"mailList", u"Yes"}, {u"comment", u"First\tsecond"}};
+    agent.customer = {{u"firstName", u"Ada"},
+                      {u"mi", u""},
+                      {u"lastName", u"Lovelace"},
+                      {u"company", u"Analytical"},
+                      {u"address1", u"12 St James's Square"},
+                      {u"city", u"London"},
+                      {u"state", u"NY"},
+                      {u"province", u"ON"},
+                      {u"country", u"UNITED KINGDOM"},
+                      {u"postalCode", u"SW1Y 4JH"},
+                      {u"eMail", u"ada@example.org"},
+                      {u"mailList", u"Yes"},
+                      {u"comment", u"First\tsecond"}};
     agent.applications = {
-        {{u"ID", u"Monitor"}, {u"majorRev", u"5"}, {u"minorRev", u"1"}, {u"os", u"Linux"}, {u"installDate", u"12/16/2026"},
-            {u"registered", u"Pending"}},
+        {{u"ID", u"Monitor"},
+         {u"majorRev", u"5"},
+         {u"minorRev", u"1"},
+         {u"os", u"Linux"},
+         {u"installDate", u"12/16/2026"},
+         {u"registered", u"Pending"}},
         {{u"ID", u"Old"}, {u"majorRev", u"1"}, {u"minorRev", u"0"}, {u"registered", u"Yes"}},
         {{u"ID", u"Skipped"}, {u"registered", u"No"}},
         {{u"ID", u"Lower"}, {u"registered", u"pending"}},
         {{u"ID", u"NoRevisions"}, {u"registered", u"Pending"}},
     };
     agent.devices = {
-        {{u"make", u"Label Printer"}, {u"model", u"LP-620"}, {u"ID", u"SN1"}, {u"purchaseDate", u"01/02/2026"},
-            {u"registered", u"Pending"}},
+        {{u"make", u"Label Printer"},
+         {u"model", u"LP-620"},
+         {u"ID", u"SN1"},
+         {u"purchaseDate", u"01/02/2026"},
+         {u"registered", u"Pending"}},
         {{u"make", u"Data Logger"}, {u"model", u"DL-8"}, {u"ID", u"SN2"}, {u"registered", u"Yes"}},
         {{u"make", u"Docking Station"}, {u"ID", u"SN3"}, {u"registered", u"Pending"}},
     };
@@ -152,7 +171,8 @@ TEST_F(ReportCompositionTest, AgentIsAskedWithTheFixedNamesInOrder)
     agent.devices.resize(1);
     CRegReport report;
     report.Send();
-    EXPECT_EQ(agent.Calls(),
+    EXPECT_EQ(
+        agent.Calls(),
         (std::vector<std::string>{
             "GetCustomer(firstName, mi, lastName, title, company, address1, address2, city, state, province, country, "
             "postalCode, phone, fax, eMail, mailList, comment)",
@@ -230,9 +250,9 @@ TEST(ReportLineTest, EqualityTakesTextAndAllFiveNumbers)
 {
     const CReportLine base(u"a", 1, 2, 3, 4, 5);
     EXPECT_EQ(base, CReportLine(u"a", 1, 2, 3, 4, 5));
-    for (const CReportLine& other : {CReportLine(u"A", 1, 2, 3, 4, 5), CReportLine(u"a", 0, 2, 3, 4, 5),
-             CReportLine(u"a", 1, 0, 3, 4, 5), CReportLine(u"a", 1, 2, 0, 4, 5), CReportLine(u"a", 1, 2, 3, 0, 5),
-             CReportLine(u"a", 1, 2, 3, 4, 0)})
+    for (const CReportLine& other :
+         {CReportLine(u"A", 1, 2, 3, 4, 5), CReportLine(u"a", 0, 2, 3, 4, 5), CReportLine(u"a", 1, 0, 3, 4, 5),
+          CReportLine(u"a", 1, 2, 0, 4, 5), CReportLine(u"a", 1, 2, 3, 0, 5), CReportLine(u"a", 1, 2, 3, 4, 0)})
         EXPECT_FALSE(base == other);
     CReportLineList list;
     CReportLine copy(u"a", 1, 2, 3, 4, 5);
@@ -240,4 +260,4 @@ TEST(ReportLineTest, EqualityTakesTextAndAllFiveNumbers)
     EXPECT_EQ(list.index(&base), 0u);
 }
 
-} // namespace
+}  // namespace

@@ -30,7 +30,8 @@ public:
 TEST(WithoutPrintModule, PrintIsNotOfferedAndTheInternetRouteStillCompletes)
 {
     SetCompletionRoutesForTest({[] { return std::make_unique<CSendingRoute>(); },
-        [] { return std::make_unique<CRegReport>(); }, [] { return std::make_unique<CDialTransmit>(); }});
+                                [] { return std::make_unique<CRegReport>(); },
+                                [] { return std::make_unique<CDialTransmit>(); }});
     ModalScript script;
     int shown = 0;
     script.steps[IDD_COMPLETE_REG] = [&](CDialog& page) {
@@ -55,4 +56,4 @@ TEST(WithoutPrintModule, PrintIsNotOfferedAndTheInternetRouteStillCompletes)
     EXPECT_NE(said.find(std::getenv("KESTRIN_PRINT_MODULE")), std::string::npos) << said;
 }
 
-} // namespace
+}  // namespace

@@ -16,12 +16,12 @@ namespace {
 TEST(StartProcessTest, TheProgramReceivesTheSplitArgumentsUnchangedByAnyShell)
 {
     const CArgumentRecorder recorder("record args");
-    const std::u16string line = u"\"" + FromUtf8(recorder.Script())
-        + u"\" \"a b\" $(touch${IFS}injected) ;|&* 'q' x\\\"y \u00e9";
+    const std::u16string line =
+        u"\"" + FromUtf8(recorder.Script()) + u"\" \"a b\" $(touch${IFS}injected) ;|&* 'q' x\\\"y \u00e9";
     ASSERT_EQ(StartProcess(line), ERROR_SUCCESS);
 
-    EXPECT_EQ(recorder.Received(), (std::vector<std::string>{
-        "a b", "$(touch${IFS}injected)", ";|&*", "'q'", "x\"y", "\xC3\xA9"}));
+    EXPECT_EQ(recorder.Received(),
+              (std::vector<std::string>{"a b", "$(touch${IFS}injected)", ";|&*", "'q'", "x\"y", "\xC3\xA9"}));
     EXPECT_FALSE(fs::exists("injected"));
     EXPECT_FALSE(fs::exists(recorder.Folder() + "/injected"));
 }
@@ -55,4 +55,4 @@ TEST(Win32ErrorFromErrnoTest, MapsToNonZeroPlatformCodes)
     EXPECT_EQ(Win32ErrorFromErrno(0), ERROR_GEN_FAILURE);
 }
 
-} // namespace
+}  // namespace

@@ -59,19 +59,18 @@ TEST_F(Registry, ReadsEveryValueFormUnderBothHeaders)
 {
     for (const char* header : {"REGEDIT4\n", kV5}) {
         SCOPED_TRACE(header);
-        Use({std::string(header)
-             + "; a comment\n"
-               "\n"
-               "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Test]\n"
-               "@=\"default\"\n"
-               "\"Text\"=\"say \\\"hi\\\" C:\\\\dir\" ; trailing comment\n"
-               "\"Number\"=dword:0001e240\n"
-               "\"Blob\"=hex:de,ad, BE ,ef\n"
-               "\"Empty\"=hex:\n"
-               "\"Custom\"=hex(a):01\n"});
+        Use({std::string(header) + "; a comment\n"
+                                   "\n"
+                                   "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Test]\n"
+                                   "@=\"default\"\n"
+                                   "\"Text\"=\"say \\\"hi\\\" C:\\\\dir\" ; trailing comment\n"
+                                   "\"Number\"=dword:0001e240\n"
+                                   "\"Blob\"=hex:de,ad, BE ,ef\n"
+                                   "\"Empty\"=hex:\n"
+                                   "\"Custom\"=hex(a):01\n"});
         EXPECT_EQ(QueryMachine(nullptr)->bytes, Utf16z(u"default"));
         EXPECT_EQ(QueryMachine(u"")->type, REG_SZ);
-        const auto text = QueryMachine(u"text"); // names ignore case
+        const auto text = QueryMachine(u"text");  // names ignore case
         ASSERT_TRUE(text);
         EXPECT_EQ(text->type, REG_SZ);
         EXPECT_EQ(text->bytes, Utf16z(u"say \"hi\" C:\\dir"));
@@ -86,13 +85,12 @@ TEST_F(Registry, ReadsEveryValueFormUnderBothHeaders)
 
 TEST_F(Registry, ExpandAndMultiStringsWithContinuationLines)
 {
-    Use({std::string(kV5)
-         + "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Test]\n"
-           "\"Expand\"=hex(2):25,00,48,00,\\\n"
-           "  4f,00,25,00,00,00\n"
-           "\"Multi\"=hex(7):61,00,00,00,\\\r\n"
-           "    62,00,00,00,\\\n"
-           "    00,00\n",
+    Use({std::string(kV5) + "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Test]\n"
+                            "\"Expand\"=hex(2):25,00,48,00,\\\n"
+                            "  4f,00,25,00,00,00\n"
+                            "\"Multi\"=hex(7):61,00,00,00,\\\r\n"
+                            "    62,00,00,00,\\\n"
+                            "    00,00\n",
          "REGEDIT4\n"
          "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Test]\n"
          "\"Narrow\"=hex(2):41,42,00\n"});
@@ -120,12 +118,10 @@ TEST_F(Registry, TextIsUtf8InTheFileAndUtf16InTheRegistry)
 
 TEST_F(Registry, LaterHivesOverrideAndDelete)
 {
-    Use({std::string(kV5)
-             + "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Test]\n\"Keep\"=\"1\"\n\"Over\"=\"old\"\n\"Gone\"=\"x\"\n"
-               "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Doomed\\Child]\n\"V\"=\"1\"\n",
-         std::string(kV5)
-             + "[hkey_local_machine\\software\\test]\n\"OVER\"=\"new\"\n\"Gone\"=-\n"
-               "[-HKEY_LOCAL_MACHINE\\SOFTWARE\\Doomed]\n"});
+    Use({std::string(kV5) + "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Test]\n\"Keep\"=\"1\"\n\"Over\"=\"old\"\n\"Gone\"=\"x\"\n"
+                            "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Doomed\\Child]\n\"V\"=\"1\"\n",
+         std::string(kV5) + "[hkey_local_machine\\software\\test]\n\"OVER\"=\"new\"\n\"Gone\"=-\n"
+                            "[-HKEY_LOCAL_MACHINE\\SOFTWARE\\Doomed]\n"});
     EXPECT_EQ(QueryMachine(u"Keep")->bytes, Utf16z(u"1"));
     EXPECT_EQ(QueryMachine(u"Over")->bytes, Utf16z(u"new"));
     EXPECT_FALSE(QueryMachine(u"Gone"));
@@ -203,8 +199,8 @@ TEST_F(Registry, HostileHivesAreReportedAndIgnoredWithoutHangingOrGrowing)
         path += "\\k";
         nested += "[" + path + "]\n\"V\"=\"1\"\n";
     }
-    const std::string big = std::string(kV5) + "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Test]\n\"A\"=\"1\"\n;"
-        + std::string(registry::kMaxHiveBytes, 'x') + "\n";
+    const std::string big = std::string(kV5) + "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Test]\n\"A\"=\"1\"\n;" +
+                            std::string(registry::kMaxHiveBytes, 'x') + "\n";
     const std::string fifo = m_dir + "/fifo.reg";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const struct {
@@ -220,7 +216,8 @@ TEST_F(Registry, HostileHivesAreReportedAndIgnoredWithoutHangingOrGrowing)
         {"/dev/zero", "/dev/zero", ": not a regular file"},
         {"a folder", m_dir, ": not a regular file"},
     };
-    const std::string good = Write("good.reg", std::string(kV5) + "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Test]\n\"Base\"=\"kept\"\n");
+    const std::string good =
+        Write("good.reg", std::string(kV5) + "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Test]\n\"Base\"=\"kept\"\n");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ::testing::internal::CaptureStderr();
@@ -270,7 +267,8 @@ TEST_F(Registry, MissingNamedHiveIsReportedAndDefaultLocationsAreNot)
 
 TEST_F(Registry, EnvironmentNamesHivesInOrder)
 {
-    const std::string first = Write("a.reg", std::string(kV5) + "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Test]\n\"V\"=\"a\"\n\"W\"=\"a\"\n");
+    const std::string first =
+        Write("a.reg", std::string(kV5) + "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Test]\n\"V\"=\"a\"\n\"W\"=\"a\"\n");
     const std::string second = Write("b.reg", std::string(kV5) + "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Test]\n\"V\"=\"b\"\n");
     ASSERT_EQ(setenv("KESTRIN_REGISTRY", (first + "::" + second).c_str(), 1), 0);
     registry::ResetProcessStore();
@@ -286,7 +284,7 @@ TEST_F(Registry, QueryFollowsThePlatformsBufferRules)
     ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"software\\test\\", 0, KEY_QUERY_VALUE, &key), ERROR_SUCCESS);
 
     std::uint8_t buffer[8] = {};
-    DWORD size = 7; // one byte short of "abc" and its NUL
+    DWORD size = 7;  // one byte short of "abc" and its NUL
     DWORD type = 0;
     EXPECT_EQ(RegQueryValueExW(key, u"V", nullptr, &type, buffer, &size), ERROR_MORE_DATA);
     EXPECT_EQ(size, 8u);
@@ -306,4 +304,4 @@ TEST_F(Registry, QueryFollowsThePlatformsBufferRules)
     EXPECT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"SOFTWARE", 0, KEY_QUERY_VALUE, nullptr), ERROR_INVALID_PARAMETER);
 }
 
-} // namespace
+}  // namespace

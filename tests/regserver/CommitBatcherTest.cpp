@@ -7,8 +7,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <functional>
-#include <stdexcept>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -81,7 +81,7 @@ bool WaitUntil(const std::function<bool()>& condition)
 struct BatchCase {
     const char* what;
     std::size_t maxBatch;
-    std::vector<std::size_t> expectedBatches; // after the first, held one
+    std::vector<std::size_t> expectedBatches;  // after the first, held one
 };
 
 TEST(CommitBatcher, RegistrationsArrivingDuringACommitShareTheNextOneAndReturnOnlyAfterIt)
@@ -160,4 +160,4 @@ TEST(CommitBatcher, ACommitThatThrowsFailsItsBatch)
     EXPECT_EQ(result.error, "out of memory");
 }
 
-} // namespace
+}  // namespace

@@ -17,7 +17,8 @@ std::string Headers(std::size_t count, std::size_t valueSize)
 TEST(HttpRequestParser, ReadsOneRequestAndLeavesTheNextInPlace)
 {
     CHttpRequestParser parser{HttpLimits{}};
-    std::string input = "\r\nPOST /p?q=1 HTTP/1.1\r\nHost: h\r\nContent-Length: 5\r\n\r\nhelloGET /next HTTP/1.1\r\n\r\n";
+    std::string input =
+        "\r\nPOST /p?q=1 HTTP/1.1\r\nHost: h\r\nContent-Length: 5\r\n\r\nhelloGET /next HTTP/1.1\r\n\r\n";
     ASSERT_EQ(parser.Feed(input), Status::Complete);
     EXPECT_EQ(parser.Request().method, "POST");
     EXPECT_EQ(parser.Request().target, "/p?q=1");
@@ -35,8 +36,9 @@ TEST(HttpRequestParser, ReadsOneRequestAndLeavesTheNextInPlace)
 
 TEST(HttpRequestParser, ByteByByteGivesTheSameRequest)
 {
-    const std::string whole = "POST /p HTTP/1.1\nTransfer-Encoding: chunked\nExpect: 100-continue\n\n"
-                              "5;ext=1\r\nhello\r\n6\r\n world\r\n0\r\nTrailer: t\r\n\r\n";
+    const std::string whole =
+        "POST /p HTTP/1.1\nTransfer-Encoding: chunked\nExpect: 100-continue\n\n"
+        "5;ext=1\r\nhello\r\n6\r\n world\r\n0\r\nTrailer: t\r\n\r\n";
     CHttpRequestParser parser{HttpLimits{}};
     std::string input;
     Status status = Status::NeedMore;
@@ -91,8 +93,7 @@ TEST(HttpRequestParser, RefusesWhatPassesALimitOrCannotBeFramed)
         {"huge declared body", "POST / HTTP/1.1\r\nContent-Length: 99999999999999999999999\r\n\r\n", 413},
         {"chunked body too large", "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n100001\r\n", 413},
         {"chunks adding up to too much",
-         "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n80000\r\n" + std::string(0x80000, 'a') +
-             "\r\n80001\r\n",
+         "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n80000\r\n" + std::string(0x80000, 'a') + "\r\n80001\r\n",
          413},
         {"length and chunked", "POST / HTTP/1.1\r\nContent-Length: 3\r\nTransfer-Encoding: chunked\r\n\r\n", 400},
         {"two lengths", "POST / HTTP/1.1\r\nContent-Length: 3\r\nContent-Length: 4\r\n\r\n", 400},
@@ -135,4 +136,4 @@ TEST(HttpRequestParser, HoldsNoMoreThanTheLimitsOfAHead)
     EXPECT_LE(fed, HttpLimits{}.maxHeaderBytes + line.size());
 }
 
-} // namespace
+}  // namespace

@@ -24,8 +24,8 @@ std::filesystem::path ServerPrograms()
     for (const auto& entry : std::filesystem::directory_iterator("/usr/lib/postgresql", error)) {
         const std::filesystem::path bin = entry.path() / "bin";
         if (std::filesystem::exists(bin / "pg_ctl") && std::filesystem::exists(bin / "initdb") &&
-            (newest.empty() || std::stoi(entry.path().filename().string()) >
-                                   std::stoi(newest.parent_path().filename().string())))
+            (newest.empty() ||
+             std::stoi(entry.path().filename().string()) > std::stoi(newest.parent_path().filename().string())))
             newest = bin;
     }
     return newest;
@@ -52,7 +52,7 @@ std::string ReadLog(const std::filesystem::path& path)
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-} // namespace
+}  // namespace
 
 CPostgresServer::CPostgresServer(std::filesystem::path folder) : m_folder(std::move(folder)) {}
 
@@ -120,8 +120,8 @@ bool CPostgresServer::Create(std::string& error)
         }
     }
     // No fsync while making the cluster: it is thrown away with the test.
-    if (!Run({(m_bin / "initdb").string(), "-D", (m_folder / "data").string(), "-U", "kestrin", "-A", "trust",
-              "-E", "UTF8", "--locale=C", "--no-sync"},
+    if (!Run({(m_bin / "initdb").string(), "-D", (m_folder / "data").string(), "-U", "kestrin", "-A", "trust", "-E",
+              "UTF8", "--locale=C", "--no-sync"},
              error))
         return false;
     if (!Start(error))
@@ -135,8 +135,7 @@ bool CPostgresServer::Create(std::string& error)
 bool CPostgresServer::Start(std::string& error)
 {
     // Only the socket in the test's folder: nothing else on the machine can reach it.
-    const std::string options = "-k " + m_folder.string() + " -p " + std::to_string(m_port) +
-                                " -c listen_addresses=''";
+    const std::string options = "-k " + m_folder.string() + " -p " + std::to_string(m_port) + " -c listen_addresses=''";
     m_running = Run({(m_bin / "pg_ctl").string(), "-D", (m_folder / "data").string(), "-l",
                      (m_folder / "server.log").string(), "-o", options, "-t", "60", "-w", "start"},
                     error);
@@ -145,9 +144,9 @@ bool CPostgresServer::Start(std::string& error)
 
 bool CPostgresServer::Stop(std::string& error)
 {
-    m_running = !Run({(m_bin / "pg_ctl").string(), "-D", (m_folder / "data").string(), "-m", "fast", "-t", "60",
-                      "-w", "stop"},
-                     error);
+    m_running =
+        !Run({(m_bin / "pg_ctl").string(), "-D", (m_folder / "data").string(), "-m", "fast", "-t", "60", "-w", "stop"},
+             error);
     return !m_running;
 }
 

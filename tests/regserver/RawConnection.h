@@ -6,8 +6,8 @@
 #include <string_view>
 
 struct RawResponse {
-    int status = 0; // 0: no answer (closed, or none within the wait)
-    std::map<std::string, std::string> headers; // names in lower case
+    int status = 0;                              // 0: no answer (closed, or none within the wait)
+    std::map<std::string, std::string> headers;  // names in lower case
     std::string body;
 };
 

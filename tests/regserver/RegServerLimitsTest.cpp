@@ -31,9 +31,12 @@ constexpr auto kAnswerWait = 10s;
 
 std::string PacketFor(const std::string& lastName)
 {
-    return "PACKET=" + EncodePacketBytes("<?xml version=\"1.0\"?><registration type=\"agent\" version=\"1.0\"><customer>"
-                                         "<lastName>" + lastName + "</lastName></customer><applicationList>"
-                                         "</applicationList><deviceList></deviceList></registration>");
+    return "PACKET=" + EncodePacketBytes(
+                           "<?xml version=\"1.0\"?><registration type=\"agent\" version=\"1.0\"><customer>"
+                           "<lastName>" +
+                           lastName +
+                           "</lastName></customer><applicationList>"
+                           "</applicationList><deviceList></deviceList></registration>");
 }
 
 std::string GetRequest(const std::string& lastName, const std::string& method = "GET")
@@ -44,9 +47,10 @@ std::string GetRequest(const std::string& lastName, const std::string& method = 
 std::string PostRequest(const std::string& lastName)
 {
     const std::string body = PacketFor(lastName);
-    return std::string("POST ") + kPath + " HTTP/1.1\r\nHost: 127.0.0.1\r\n"
-           "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " + std::to_string(body.size()) +
-           "\r\n\r\n" + body;
+    return std::string("POST ") + kPath +
+           " HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+           "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+           std::to_string(body.size()) + "\r\n\r\n" + body;
 }
 
 // The start of a request that never ends.
@@ -370,4 +374,4 @@ TEST_F(RegServerLimits, RefusesToStartWithAKeyOthersCanRead)
     EXPECT_FALSE(std::filesystem::exists(Database())) << "nothing is started or created";
 }
 
-} // namespace
+}  // namespace

@@ -36,13 +36,17 @@ std::string Packet(int number)
 {
     const std::string document =
         "<?xml version=\"1.0\"?><registration type=\"agent\" version=\"1.0\"><customer>"
-        "<firstName>Load</firstName><lastName>load-" + std::to_string(number) + "</lastName>"
+        "<firstName>Load</firstName><lastName>load-" +
+        std::to_string(number) +
+        "</lastName>"
         "<company><![CDATA[A&B]]></company><address1>1 Main Street</address1><city>Springfield</city>"
         "<state>IL</state><country>UNITED STATES OF AMERICA</country><postalCode>62701</postalCode>"
         "<eMail>load@example.com</eMail><mailList>Yes</mailList></customer>"
         "<applicationList><application ID=\"Monitor\"><majorRev>5</majorRev><minorRev>1</minorRev><os>Linux</os>"
         "<installDate>12/16/2026</installDate></application></applicationList>"
-        "<deviceList><device ID=\"SN-" + std::to_string(number) + "\"><make>Kestrin</make><model>K-100</model>"
+        "<deviceList><device ID=\"SN-" +
+        std::to_string(number) +
+        "\"><make>Kestrin</make><model>K-100</model>"
         "<purchaseDate>12/01/2026</purchaseDate></device></deviceList></registration>";
     return "PACKET=" + EncodePacketBytes(document);
 }
@@ -51,10 +55,10 @@ constexpr int kMaxTries = 5;
 
 struct ThreadResult {
     long ok = 0;
-    long refused = 0;   // answered, but not 200
-    long failed = 0;    // never answered
-    long busy = 0;      // 503 answers, each tried again
-    std::map<std::string, long> failures; // why not answered
+    long refused = 0;                      // answered, but not 200
+    long failed = 0;                       // never answered
+    long busy = 0;                         // 503 answers, each tried again
+    std::map<std::string, long> failures;  // why not answered
     std::vector<double> latenciesMs;
 };
 
@@ -171,15 +175,16 @@ double Percentile(const std::vector<double>& sorted, double fraction)
     return sorted[std::min(index, sorted.size() - 1)];
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
     if (argc == 3 && std::string(argv[1]) == "fsync")
         return MeasureFsync(argv[2]);
     if (argc != 5) {
-        std::fprintf(stderr, "usage: regserver_load PORT[,PORT...] DATABASE CONNECTIONS REQUESTS\n"
-                             "       regserver_load fsync DIR\n");
+        std::fprintf(stderr,
+                     "usage: regserver_load PORT[,PORT...] DATABASE CONNECTIONS REQUESTS\n"
+                     "       regserver_load fsync DIR\n");
         return 2;
     }
     signal(SIGPIPE, SIG_IGN);
@@ -202,8 +207,8 @@ int main(int argc, char** argv)
     std::vector<std::thread> threads;
     const auto start = Clock::now();
     for (int t = 0; t < connections; ++t)
-        threads.emplace_back(Send, ports[static_cast<std::size_t>(t) % ports.size()], std::cref(packets), t, connections,
-                             std::ref(results[static_cast<std::size_t>(t)]));
+        threads.emplace_back(Send, ports[static_cast<std::size_t>(t) % ports.size()], std::cref(packets), t,
+                             connections, std::ref(results[static_cast<std::size_t>(t)]));
     for (std::thread& thread : threads)
         thread.join();
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
@@ -225,8 +230,8 @@ int main(int argc, char** argv)
     const long long distinct = stored.distinctCustomers;
     const long long devices = stored.devices;
 
-    std::printf("connections %d, requests %d: %ld accepted, %ld refused, %ld failed in %.2f s\n", connections,
-                requests, total.ok, total.refused, total.failed, seconds);
+    std::printf("connections %d, requests %d: %ld accepted, %ld refused, %ld failed in %.2f s\n", connections, requests,
+                total.ok, total.refused, total.failed, seconds);
     std::printf("  %.0f registrations/s; latency p50 %.2f ms, p99 %.2f ms, max %.2f ms\n",
                 static_cast<double>(total.ok) / seconds, Percentile(total.latenciesMs, 0.50),
                 Percentile(total.latenciesMs, 0.99), total.latenciesMs.back());

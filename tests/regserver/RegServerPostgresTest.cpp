@@ -143,7 +143,8 @@ TEST_F(RegServerPostgresTest, GetAndPostAreStoredAndListedWithTheirLatin1Values)
     ASSERT_TRUE(got);
     EXPECT_EQ(got->status, 200) << got->body;
     EXPECT_NE(got->body.find("Thank you, Zo\xC3\xAB Sample."), std::string::npos) << got->body;
-    const auto posted = client.Post(kPath, "PACKET=" + PercentEncode(second.packet), "application/x-www-form-urlencoded");
+    const auto posted =
+        client.Post(kPath, "PACKET=" + PercentEncode(second.packet), "application/x-www-form-urlencoded");
     ASSERT_TRUE(posted);
     EXPECT_EQ(posted->status, 200) << posted->body;
     EXPECT_EQ(NumberOf(got->body), 1);
@@ -154,14 +155,19 @@ TEST_F(RegServerPostgresTest, GetAndPostAreStoredAndListedWithTheirLatin1Values)
     EXPECT_EQ(m_postgres->Query("SELECT encode(document, 'hex') FROM registrations ORDER BY id"),
               (Rows{{Hex(sent.document)}, {Hex(second.document)}}));
     EXPECT_EQ(m_postgres->Query("SELECT name, value FROM customer_fields WHERE registration_id = 1 ORDER BY position"),
-              (Rows{{"firstName", "Zo\xC3\xAB"}, {"lastName", "Sample"}, {"company", "A&B <Labs>"},
-                    {"city", "Z\xC3\xBCrich"}, {"comment", "line one;\nline two"}, {"mailList", "Yes"}}));
+              (Rows{{"firstName", "Zo\xC3\xAB"},
+                    {"lastName", "Sample"},
+                    {"company", "A&B <Labs>"},
+                    {"city", "Z\xC3\xBCrich"},
+                    {"comment", "line one;\nline two"},
+                    {"mailList", "Yes"}}));
 
     const ToolRun run = RunRegServer({"list", "--db", m_postgres->Uri()});
     EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.output;
     EXPECT_EQ(run.output.rfind("registration 1, received ", 0), 0u) << run.output;
     for (const char* part : {"\n  customer\n    firstName: Zo\xC3\xAB\n    lastName: Sample\n    company: A&B <Labs>\n"
-                             "    city: Z\xC3\xBC" "rich\n    comment: line one;\\nline two\n    mailList: Yes\n"
+                             "    city: Z\xC3\xBC"
+                             "rich\n    comment: line one;\\nline two\n    mailList: Yes\n"
                              "  application Monitor\n    majorRev: 5\n    minorRev: 1\n    os: Linux\n"
                              "    installDate: 12/16/2026\n"
                              "  device SN0-x\n    make: Kestrin\n    model: K-100\n    purchaseDate: 12/01/2026\n"
@@ -173,8 +179,8 @@ TEST_F(RegServerPostgresTest, GetAndPostAreStoredAndListedWithTheirLatin1Values)
 
 TEST_F(RegServerPostgresTest, APasswordInTheUriIsNeverShown)
 {
-    const std::string uri = "postgresql://kestrin:s3cret-word@/missing?host=" + (m_dir / "postgres").string() +
-                            "&password=other-s3cret";
+    const std::string uri =
+        "postgresql://kestrin:s3cret-word@/missing?host=" + (m_dir / "postgres").string() + "&password=other-s3cret";
     for (const std::vector<std::string>& args : {std::vector<std::string>{"list", "--db", uri},
                                                  std::vector<std::string>{"--listen", "127.0.0.1:0", "--db", uri}}) {
         const ToolRun run = RunRegServer(args, true);
@@ -208,7 +214,8 @@ TEST_F(RegServerPostgresTest, TwoServersOnOneDatabaseStoreEachRegistrationOnceIn
               (Rows{{std::to_string(kDocuments), std::to_string(kDocuments)}}));
     ExpectStoredUnderTheirNumbers(numbers);
     // Registrations that arrived together were committed together.
-    const long long transactions = std::stoll(m_postgres->Query("SELECT count(DISTINCT xmin::text) FROM registrations").at(0).at(0));
+    const long long transactions =
+        std::stoll(m_postgres->Query("SELECT count(DISTINCT xmin::text) FROM registrations").at(0).at(0));
     EXPECT_LT(transactions, kDocuments);
 }
 
@@ -261,4 +268,4 @@ TEST_F(RegServerPostgresTest, WhileTheDatabaseRestartsRequestsAre503ThenStoredAg
               (Rows{{"load-1"}, {"load-4"}}));
 }
 
-} // namespace
+}  // namespace

@@ -88,8 +88,9 @@ protected:
 
     std::string StoredCounts() const
     {
-        return Query("SELECT (SELECT count(*) FROM registrations) || '/' || (SELECT count(*) FROM customer_fields)"
-                     " || '/' || (SELECT count(*) FROM items) || '/' || (SELECT count(*) FROM item_fields)")
+        return Query(
+                   "SELECT (SELECT count(*) FROM registrations) || '/' || (SELECT count(*) FROM customer_fields)"
+                   " || '/' || (SELECT count(*) FROM items) || '/' || (SELECT count(*) FROM item_fields)")
             .at(0)
             .at(0);
     }
@@ -98,11 +99,14 @@ protected:
     void ExpectStored(long long id, const WizardPacket& sent) const
     {
         const std::string where = " WHERE registration_id = " + std::to_string(id);
-        EXPECT_EQ(Query("SELECT document FROM registrations WHERE id = " + std::to_string(id)),
-                  Rows{{sent.document}});
+        EXPECT_EQ(Query("SELECT document FROM registrations WHERE id = " + std::to_string(id)), Rows{{sent.document}});
         EXPECT_EQ(Query("SELECT name, value FROM customer_fields" + where + " ORDER BY position"),
-                  (Rows{{"firstName", "Zo\xC3\xAB"}, {"lastName", "Sample"}, {"company", "A&B <Labs>"},
-                        {"city", "Z\xC3\xBCrich"}, {"comment", "line one;\nline two"}, {"mailList", "Yes"}}));
+                  (Rows{{"firstName", "Zo\xC3\xAB"},
+                        {"lastName", "Sample"},
+                        {"company", "A&B <Labs>"},
+                        {"city", "Z\xC3\xBCrich"},
+                        {"comment", "line one;\nline two"},
+                        {"mailList", "Yes"}}));
         EXPECT_EQ(Query("SELECT kind, id FROM items" + where + " AND position = 0 ORDER BY kind"),
                   (Rows{{"application", "Monitor"}, {"device", "SN0-x"}}));
         EXPECT_EQ(Query("SELECT f.name, f.value FROM item_fields f JOIN items i ON f.item_row = i.row" + where +
@@ -176,7 +180,7 @@ TEST_F(RegServerTest, PostStoresTheSameWhateverTheBodysForm)
 struct BadRequest {
     const char* what;
     const char* method;
-    std::string target; // path and query
+    std::string target;  // path and query
     std::string body;
     int status;
     const char* message;
@@ -200,12 +204,12 @@ std::vector<BadRequest> BadRequests()
         {"malformed percent escape", "GET", kQuery + "PACKET=YQ%3", "", 400, "malformed percent escape"},
         {"malformed XML", "POST", kPath, PacketOf(kRoot + "<customer></registration>"), 400,
          "Bad registration document: mismatched tag"},
-        {"wrong root", "GET", kQuery + PacketOf("<?xml version=\"1.0\"?><order type=\"agent\" version=\"1.0\">" +
-                                                kSections + "</order>"),
+        {"wrong root", "GET",
+         kQuery + PacketOf("<?xml version=\"1.0\"?><order type=\"agent\" version=\"1.0\">" + kSections + "</order>"),
          "", 400, "the root element is <order>"},
-        {"wrong type", "GET", kQuery + PacketOf("<registration type=\"user\" version=\"1.0\">" + kSections +
-                                                "</registration>"),
-         "", 400, "not \"agent\""},
+        {"wrong type", "GET",
+         kQuery + PacketOf("<registration type=\"user\" version=\"1.0\">" + kSections + "</registration>"), "", 400,
+         "not \"agent\""},
         {"missing section", "POST", kPath, PacketOf(kRoot + "<customer></customer></registration>"), 400,
          "has no <applicationList>"},
         {"no packet field", "GET", kQuery + "packet=YWJj", "", 400, "no PACKET field"},
@@ -259,21 +263,22 @@ TEST_F(RegServerTest, ChunkedBodyOverTheLimitIsRefused)
 TEST_F(RegServerTest, AFailedStoreLeavesNoPartOfTheRegistration)
 {
     // The device fields go in last, after the registration, customer and item rows.
-    Execute("CREATE TRIGGER full BEFORE INSERT ON item_fields WHEN NEW.name = 'purchaseDate' "
-            "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    Execute(
+        "CREATE TRIGGER full BEFORE INSERT ON item_fields WHEN NEW.name = 'purchaseDate' "
+        "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
 
     CRecordingAgent agent;
     FillAgent(agent);
-    const auto response = m_client->Post(kPath, "PACKET=" + BuildWizardPacket(agent).packet,
-                                         "application/x-www-form-urlencoded");
+    const auto response =
+        m_client->Post(kPath, "PACKET=" + BuildWizardPacket(agent).packet, "application/x-www-form-urlencoded");
     ASSERT_TRUE(response);
     EXPECT_EQ(response->status, 500);
     EXPECT_NE(response->body.find("could not be stored"), std::string::npos) << response->body;
     EXPECT_EQ(StoredCounts(), "0/0/0/0");
 
     // The failure is over with its request.
-    const auto next = m_client->Post(kPath, PacketOf(kRoot + kSections + "</registration>"),
-                                     "application/x-www-form-urlencoded");
+    const auto next =
+        m_client->Post(kPath, PacketOf(kRoot + kSections + "</registration>"), "application/x-www-form-urlencoded");
     ASSERT_TRUE(next);
     EXPECT_EQ(next->status, 200) << next->body;
     EXPECT_EQ(StoredCounts(), "1/0/0/0");
@@ -347,8 +352,9 @@ TEST_F(RegServerTest, TheSameDocumentWithinADayIsAnsweredWithTheFirstNumberAndSt
 TEST_F(RegServerTest, ConcurrentRequestsAreAnsweredOnlyOnceTheirTransactionIsCommitted)
 {
     // Every registration whose customer's name ends in 3 fails its whole transaction.
-    Execute("CREATE TRIGGER poison BEFORE INSERT ON customer_fields WHEN NEW.value LIKE 'load-%3' "
-            "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
+    Execute(
+        "CREATE TRIGGER poison BEFORE INSERT ON customer_fields WHEN NEW.value LIKE 'load-%3' "
+        "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
     constexpr int kDocuments = 400;
     constexpr int kConnections = 16;
     std::mutex mutex;
@@ -361,8 +367,9 @@ TEST_F(RegServerTest, ConcurrentRequestsAreAnsweredOnlyOnceTheirTransactionIsCom
             sqlite3* reader = nullptr;
             sqlite3_open_v2(Database().c_str(), &reader, SQLITE_OPEN_READONLY, nullptr);
             sqlite3_stmt* lookup = nullptr;
-            sqlite3_prepare_v2(reader, "SELECT value FROM customer_fields WHERE registration_id = ?1 AND name = 'lastName'",
-                               -1, &lookup, nullptr);
+            sqlite3_prepare_v2(reader,
+                               "SELECT value FROM customer_fields WHERE registration_id = ?1 AND name = 'lastName'", -1,
+                               &lookup, nullptr);
             for (int d = c; d < kDocuments; d += kConnections) {
                 const auto response = client.Post(kPath, "PACKET=" + EncodePacketBytes(LoadDocument(d)),
                                                   "application/x-www-form-urlencoded");
@@ -379,7 +386,8 @@ TEST_F(RegServerTest, ConcurrentRequestsAreAnsweredOnlyOnceTheirTransactionIsCom
                 const bool found = sqlite3_step(lookup) == SQLITE_ROW;
                 EXPECT_TRUE(found) << "answered 200 under " << number << " but not visible";
                 if (found) {
-                    EXPECT_EQ(reinterpret_cast<const char*>(sqlite3_column_text(lookup, 0)), "load-" + std::to_string(d));
+                    EXPECT_EQ(reinterpret_cast<const char*>(sqlite3_column_text(lookup, 0)),
+                              "load-" + std::to_string(d));
                 }
                 sqlite3_reset(lookup);
                 stored[d] = number;
@@ -416,7 +424,10 @@ TEST(RegServerTool, ADatabaseOfAnEarlierServerIsTakenOn)
         CREATE INDEX items_by_registration ON items(registration_id);
         INSERT INTO registrations VALUES (1, '2026-12-01T10:00:00Z', 'old');
         INSERT INTO customer_fields VALUES (1, 0, 'lastName', 'Earlier');
-        )sql", nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        )sql",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(db);
     sqlite3_close(db);
 
     {
@@ -424,8 +435,8 @@ TEST(RegServerTool, ADatabaseOfAnEarlierServerIsTakenOn)
         ASSERT_NE(server.port(), 0);
         httplib::Client client("127.0.0.1", server.port());
         for (int time = 0; time < 2; ++time) {
-            const auto response = client.Post(kPath, "PACKET=" + EncodePacketBytes(LoadDocument(7)),
-                                              "application/x-www-form-urlencoded");
+            const auto response =
+                client.Post(kPath, "PACKET=" + EncodePacketBytes(LoadDocument(7)), "application/x-www-form-urlencoded");
             ASSERT_TRUE(response);
             EXPECT_EQ(NumberOf(response->body), 2) << response->body;
         }
@@ -440,8 +451,8 @@ TEST(RegServerTool, ADatabaseOfAnEarlierServerIsTakenOn)
 
 TEST_F(RegServerTest, ASecondServerCannotShareThePort)
 {
-    const ToolRun second = RunRegServer(
-        {"--listen", "127.0.0.1:" + std::to_string(m_server->port()), "--db", m_dir + "/second.db"});
+    const ToolRun second =
+        RunRegServer({"--listen", "127.0.0.1:" + std::to_string(m_server->port()), "--db", m_dir + "/second.db"});
     EXPECT_TRUE(WIFEXITED(second.status) && WEXITSTATUS(second.status) == 1) << second.output;
 }
 
@@ -454,4 +465,4 @@ TEST(RegServerTool, ListOfAMissingDatabaseFailsAndCreatesNothing)
     EXPECT_FALSE(std::filesystem::exists(missing));
 }
 
-} // namespace
+}  // namespace

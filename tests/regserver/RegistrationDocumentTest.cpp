@@ -46,7 +46,8 @@ TEST(RegistrationDocument, ReadsEverySectionInOrder)
 TEST(RegistrationDocument, ReadsLatin1WhateverTheDeclarationSays)
 {
     for (const std::string declaration : {"<?xml version=\"1.0\"?>", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"}) {
-        const std::string document = declaration +
+        const std::string document =
+            declaration +
             "<registration type=\"agent\" version=\"1.0\"><customer><city>Z\xFCrich</city></customer>"
             "<applicationList></applicationList><deviceList></deviceList></registration>";
         const DocumentParseResult result = ParseRegistrationDocument(document);
@@ -85,33 +86,36 @@ const std::string kBillionLaughs =
     "<registration type=\"agent\" version=\"1.0\"><customer><city>&b;</city></customer>"
     "<applicationList></applicationList><deviceList></deviceList></registration>";
 
-INSTANTIATE_TEST_SUITE_P(Cases, RegistrationDocumentRefuses, testing::Values(
-    BadDocument{"empty", "", "no element found"},
-    BadDocument{"unclosed", Document("<customer>"), "mismatched tag"},
-    BadDocument{"other root", "<form type=\"agent\" version=\"1.0\"/>", "root element is <form>"},
-    BadDocument{"other type", "<registration type=\"user\" version=\"1.0\"/>", "type is \"user\""},
-    BadDocument{"other version", "<registration type=\"agent\" version=\"2.0\"/>", "version is \"2.0\""},
-    BadDocument{"no version", "<registration type=\"agent\"/>", "has no version attribute"},
-    BadDocument{"extra attribute", "<registration type=\"agent\" version=\"1.0\" x=\"1\"/>", "unexpected attribute x"},
-    BadDocument{"no sections", Document(""), "has no <customer>"},
-    BadDocument{"missing device list",
-                Document("<customer></customer><applicationList></applicationList>"), "has no <deviceList>"},
-    BadDocument{"sections swapped",
-                Document("<customer></customer><deviceList></deviceList><applicationList></applicationList>"),
-                "expected <applicationList>, found <deviceList>"},
-    BadDocument{"extra section",
-                Document("<customer/><applicationList/><deviceList/><extra/>"),
-                "unexpected <extra> after <deviceList>"},
-    BadDocument{"device among applications", Sections("", "<device ID=\"1\"/>", ""), "expected <application>"},
-    BadDocument{"item without ID", Sections("", "", "<device><make>K</make></device>"), "has no ID attribute"},
-    BadDocument{"empty ID", Sections("", "<application ID=\"\"/>", ""), "without an ID"},
-    BadDocument{"element inside a value", Sections("<comment>a<b/>c</comment>", "", ""), "inside the value of <comment>"},
-    BadDocument{"text between fields", Sections("loose<city>X</city>", "", ""), "text outside a field"},
-    BadDocument{"attribute on a field", Sections("<city lang=\"en\">X</city>", "", ""), "unexpected attribute lang"},
-    BadDocument{"document type declaration", kBillionLaughs, "document type declaration"},
-    BadDocument{"CDATA ended early by its value",
-                Sections("<comment><![CDATA[a]]>b]]></comment>", "", ""), "not well-formed"},
-    BadDocument{"unescaped quote in an ID", Sections("", "<application ID=\"4\"2\"/>", ""), "not well-formed"}),
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RegistrationDocumentRefuses,
+    testing::Values(
+        BadDocument{"empty", "", "no element found"}, BadDocument{"unclosed", Document("<customer>"), "mismatched tag"},
+        BadDocument{"other root", "<form type=\"agent\" version=\"1.0\"/>", "root element is <form>"},
+        BadDocument{"other type", "<registration type=\"user\" version=\"1.0\"/>", "type is \"user\""},
+        BadDocument{"other version", "<registration type=\"agent\" version=\"2.0\"/>", "version is \"2.0\""},
+        BadDocument{"no version", "<registration type=\"agent\"/>", "has no version attribute"},
+        BadDocument{"extra attribute", "<registration type=\"agent\" version=\"1.0\" x=\"1\"/>",
+                    "unexpected attribute x"},
+        BadDocument{"no sections", Document(""), "has no <customer>"},
+        BadDocument{"missing device list", Document("<customer></customer><applicationList></applicationList>"),
+                    "has no <deviceList>"},
+        BadDocument{"sections swapped",
+                    Document("<customer></customer><deviceList></deviceList><applicationList></applicationList>"),
+                    "expected <applicationList>, found <deviceList>"},
+        BadDocument{"extra section", Document("<customer/><applicationList/><deviceList/><extra/>"),
+                    "unexpected <extra> after <deviceList>"},
+        BadDocument{"device among applications", Sections("", "<device ID=\"1\"/>", ""), "expected <application>"},
+        BadDocument{"item without ID", Sections("", "", "<device><make>K</make></device>"), "has no ID attribute"},
+        BadDocument{"empty ID", Sections("", "<application ID=\"\"/>", ""), "without an ID"},
+        BadDocument{"element inside a value", Sections("<comment>a<b/>c</comment>", "", ""),
+                    "inside the value of <comment>"},
+        BadDocument{"text between fields", Sections("loose<city>X</city>", "", ""), "text outside a field"},
+        BadDocument{"attribute on a field", Sections("<city lang=\"en\">X</city>", "", ""),
+                    "unexpected attribute lang"},
+        BadDocument{"document type declaration", kBillionLaughs, "document type declaration"},
+        BadDocument{"CDATA ended early by its value", Sections("<comment><![CDATA[a]]>b]]></comment>", "", ""),
+                    "not well-formed"},
+        BadDocument{"unescaped quote in an ID", Sections("", "<application ID=\"4\"2\"/>", ""), "not well-formed"}),
     [](const testing::TestParamInfo<BadDocument>& info) {
         std::string name;
         for (const char* c = info.param.what; *c; ++c)
@@ -169,29 +173,34 @@ TEST_P(ServerCommandLineCases, Parse)
 }
 
 using Mode = ServerCommandLine::Mode;
-INSTANTIATE_TEST_SUITE_P(Cases, ServerCommandLineCases, testing::Values(
-    CommandLineCase{{"--db", "r.db"}, Mode::Serve, "127.0.0.1", 8080, ""},
-    CommandLineCase{{"--listen", "0.0.0.0:0", "--db=r.db"}, Mode::Serve, "0.0.0.0", 0, ""},
-    CommandLineCase{{"--listen=[::1]:9000", "--db", "r.db"}, Mode::Serve, "::1", 9000, ""},
-    CommandLineCase{{"list", "--db", "r.db"}, Mode::List, "127.0.0.1", 8080, ""},
-    CommandLineCase{{}, Mode::Serve, "", 0, "--db PATH is required"},
-    CommandLineCase{{"--db"}, Mode::Serve, "", 0, "missing value for --db"},
-    CommandLineCase{{"--listen", "8080", "--db", "r.db"}, Mode::Serve, "", 0, "HOST:PORT"},
-    CommandLineCase{{"--listen", "h:65536", "--db", "r.db"}, Mode::Serve, "", 0, "HOST:PORT"},
-    CommandLineCase{{"--listen", "h:80x", "--db", "r.db"}, Mode::Serve, "", 0, "HOST:PORT"},
-    CommandLineCase{{"list", "--listen", "h:1", "--db", "r.db"}, Mode::List, "", 0, "unknown argument --listen"},
-    CommandLineCase{{"serve", "--db", "r.db"}, Mode::Serve, "", 0, "unknown argument serve"},
-    CommandLineCase{{"--tls-cert", "c.pem", "--db", "r.db"}, Mode::Serve, "", 0, "--tls-cert and --tls-key go together"},
-    CommandLineCase{{"--tls-key", "k.pem", "--db", "r.db"}, Mode::Serve, "", 0, "--tls-cert and --tls-key go together"},
-    CommandLineCase{{"list", "--tls-key", "k.pem", "--db", "r.db"}, Mode::List, "", 0, "unknown argument --tls-key"},
-    CommandLineCase{{"--max-connections", "0", "--db", "r.db"}, Mode::Serve, "", 0, "wants a number"},
-    CommandLineCase{{"--max-client-connections=x", "--db", "r.db"}, Mode::Serve, "", 0, "wants a number"}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ServerCommandLineCases,
+    testing::Values(
+        CommandLineCase{{"--db", "r.db"}, Mode::Serve, "127.0.0.1", 8080, ""},
+        CommandLineCase{{"--listen", "0.0.0.0:0", "--db=r.db"}, Mode::Serve, "0.0.0.0", 0, ""},
+        CommandLineCase{{"--listen=[::1]:9000", "--db", "r.db"}, Mode::Serve, "::1", 9000, ""},
+        CommandLineCase{{"list", "--db", "r.db"}, Mode::List, "127.0.0.1", 8080, ""},
+        CommandLineCase{{}, Mode::Serve, "", 0, "--db PATH is required"},
+        CommandLineCase{{"--db"}, Mode::Serve, "", 0, "missing value for --db"},
+        CommandLineCase{{"--listen", "8080", "--db", "r.db"}, Mode::Serve, "", 0, "HOST:PORT"},
+        CommandLineCase{{"--listen", "h:65536", "--db", "r.db"}, Mode::Serve, "", 0, "HOST:PORT"},
+        CommandLineCase{{"--listen", "h:80x", "--db", "r.db"}, Mode::Serve, "", 0, "HOST:PORT"},
+        CommandLineCase{{"list", "--listen", "h:1", "--db", "r.db"}, Mode::List, "", 0, "unknown argument --listen"},
+        CommandLineCase{{"serve", "--db", "r.db"}, Mode::Serve, "", 0, "unknown argument serve"},
+        CommandLineCase{
+            {"--tls-cert", "c.pem", "--db", "r.db"}, Mode::Serve, "", 0, "--tls-cert and --tls-key go together"},
+        CommandLineCase{
+            {"--tls-key", "k.pem", "--db", "r.db"}, Mode::Serve, "", 0, "--tls-cert and --tls-key go together"},
+        CommandLineCase{
+            {"list", "--tls-key", "k.pem", "--db", "r.db"}, Mode::List, "", 0, "unknown argument --tls-key"},
+        CommandLineCase{{"--max-connections", "0", "--db", "r.db"}, Mode::Serve, "", 0, "wants a number"},
+        CommandLineCase{{"--max-client-connections=x", "--db", "r.db"}, Mode::Serve, "", 0, "wants a number"}));
 
 TEST(ServerCommandLine, TakesTheTlsFilesAndTheCaps)
 {
-    const ServerCommandLine line = ParseServerCommandLine({"--tls-cert", "c.pem", "--tls-key=k.pem",
-                                                           "--max-connections", "10", "--max-client-connections=3",
-                                                           "--db", "r.db"});
+    const ServerCommandLine line =
+        ParseServerCommandLine({"--tls-cert", "c.pem", "--tls-key=k.pem", "--max-connections", "10",
+                                "--max-client-connections=3", "--db", "r.db"});
     EXPECT_EQ(line.error, "");
     EXPECT_EQ(line.tlsCertificate, "c.pem");
     EXPECT_EQ(line.tlsKey, "k.pem");
@@ -199,4 +208,4 @@ TEST(ServerCommandLine, TakesTheTlsFilesAndTheCaps)
     EXPECT_EQ(line.maxClientConnections, 3u);
 }
 
-} // namespace
+}  // namespace

@@ -66,7 +66,7 @@ std::string ReadAll(int fd)
     return text;
 }
 
-} // namespace
+}  // namespace
 
 CServerProcess::CServerProcess(const std::string& database, const std::vector<std::string>& options)
 {

@@ -21,7 +21,7 @@ bool Run(const std::vector<std::string>& args, std::string* output = nullptr)
     return WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0;
 }
 
-} // namespace
+}  // namespace
 
 TestCertificate MakeTestCertificate(const std::filesystem::path& folder)
 {
@@ -36,11 +36,11 @@ TestCertificate MakeTestCertificate(const std::filesystem::path& folder)
     const std::string publicDer = (folder / "public.der").string();
     const std::string hash = (folder / "public.sha256").string();
     std::string pem;
-    const bool generated =
-        Run({"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-days", "2",
-             "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", made.key, "-out",
-             made.certificate}) &&
-        chmod(made.key.c_str(), 0600) == 0 && Run({"x509", "-in", made.certificate, "-noout", "-pubkey"}, &pem);
+    const bool generated = Run({"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
+                                "-days", "2", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1",
+                                "-keyout", made.key, "-out", made.certificate}) &&
+                           chmod(made.key.c_str(), 0600) == 0 &&
+                           Run({"x509", "-in", made.certificate, "-noout", "-pubkey"}, &pem);
     if (generated)
         std::ofstream(publicKey) << pem;
     if (!generated || !Run({"pkey", "-pubin", "-in", publicKey, "-outform", "DER", "-out", publicDer}) ||

@@ -18,7 +18,7 @@ std::string Latin1(const std::u16string& text)
     return bytes;
 }
 
-} // namespace
+}  // namespace
 
 WizardPacket BuildWizardPacket(CRecordingAgent& agent)
 {
@@ -35,16 +35,22 @@ WizardPacket BuildWizardPacket(CRecordingAgent& agent)
 
 void FillAgent(CRecordingAgent& agent, int deviceCount)
 {
-    agent.customer = {{u"firstName", u"Zo\u00EB"}, {u"lastName", u"Sample"}, {u"company", u"A&B <Labs>"},
-                      {u"city", u"Z\u00FCrich"}, {u"comment", u"line one;\nline two"}, {u"mailList", u"Yes"}};
-    agent.applications = {
-        {{u"ID", u"Monitor"}, {u"majorRev", u"5"}, {u"minorRev", u"1"}, {u"os", u"Linux"},
-         {u"installDate", u"12/16/2026"}, {u"registered", u"Pending"}},
-        {{u"ID", u"Old"}, {u"majorRev", u"1"}, {u"registered", u"Yes"}}};
+    agent.customer = {{u"firstName", u"Zo\u00EB"},          {u"lastName", u"Sample"},
+                      {u"company", u"A&B <Labs>"},          {u"city", u"Z\u00FCrich"},
+                      {u"comment", u"line one;\nline two"}, {u"mailList", u"Yes"}};
+    agent.applications = {{{u"ID", u"Monitor"},
+                           {u"majorRev", u"5"},
+                           {u"minorRev", u"1"},
+                           {u"os", u"Linux"},
+                           {u"installDate", u"12/16/2026"},
+                           {u"registered", u"Pending"}},
+                          {{u"ID", u"Old"}, {u"majorRev", u"1"}, {u"registered", u"Yes"}}};
     for (int i = 0; i < deviceCount; ++i) {
-        agent.devices.push_back({{u"ID", u"SN" + std::u16string(1, static_cast<char16_t>(u'0' + i % 10)) +
-                                             u"-" + std::u16string(static_cast<std::size_t>(i / 10 + 1), u'x')},
-                                 {u"make", u"Kestrin"}, {u"model", u"K-100"}, {u"purchaseDate", u"12/01/2026"},
+        agent.devices.push_back({{u"ID", u"SN" + std::u16string(1, static_cast<char16_t>(u'0' + i % 10)) + u"-" +
+                                             std::u16string(static_cast<std::size_t>(i / 10 + 1), u'x')},
+                                 {u"make", u"Kestrin"},
+                                 {u"model", u"K-100"},
+                                 {u"purchaseDate", u"12/01/2026"},
                                  {u"registered", u"Pending"}});
     }
 }
@@ -67,8 +73,12 @@ std::string PercentEncode(const std::string& text)
 std::string LoadDocument(int number)
 {
     return "<?xml version=\"1.0\"?><registration type=\"agent\" version=\"1.0\"><customer>"
-           "<firstName>Load</firstName><lastName>load-" + std::to_string(number) + "</lastName>"
+           "<firstName>Load</firstName><lastName>load-" +
+           std::to_string(number) +
+           "</lastName>"
            "<city>Z\xFCrich</city></customer><applicationList></applicationList>"
-           "<deviceList><device ID=\"SN-" + std::to_string(number) + "\"><make>Kestrin</make></device></deviceList>"
+           "<deviceList><device ID=\"SN-" +
+           std::to_string(number) +
+           "\"><make>Kestrin</make></device></deviceList>"
            "</registration>";
 }

@@ -81,9 +81,10 @@ int main(int argc, char** argv)
     std::printf("runs: %d (medians, alternating)\n", runs);
     std::printf("start to empty Qt dialog shown:      %7.1f ms\n", Median(minimal));
     std::printf("start to Qt dialog with one label:   %7.1f ms\n", Median(labelled));
-    std::printf("start to Welcome page shown:         %7.1f ms  (%.2fx the labelled dialog, goal <= 1.25x; "
-                "%.2fx the empty one)\n",
-                Median(wizard), ratio, Median(wizard) / Median(minimal));
+    std::printf(
+        "start to Welcome page shown:         %7.1f ms  (%.2fx the labelled dialog, goal <= 1.25x; "
+        "%.2fx the empty one)\n",
+        Median(wizard), ratio, Median(wizard) / Median(minimal));
     std::printf("Register Later to exit, probe hangs: %7.1f ms  (max %.1f ms; goal < 100 ms)\n", Median(shutdown),
                 *std::max_element(shutdown.begin(), shutdown.end()));
     return 0;

@@ -22,9 +22,9 @@ class Startup : public testing::Test {
 protected:
     void SetUp() override
     {
-        m_folder = std::filesystem::temp_directory_path() /
-                   ("kestrin-startup-" + std::to_string(getpid()) + "-" +
-                    testing::UnitTest::GetInstance()->current_test_info()->name());
+        m_folder =
+            std::filesystem::temp_directory_path() / ("kestrin-startup-" + std::to_string(getpid()) + "-" +
+                                                      testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(m_folder);
         std::filesystem::create_directories(m_folder);
         WriteHive("127.0.0.1:1");  // nothing listens on port 1: the probe fails at once
@@ -44,7 +44,8 @@ protected:
     // registers the bundled agent.
     ChildRun Start(const std::vector<std::string>& arguments, bool withAgent = true)
     {
-        const std::string hives = (withAgent ? std::string(KESTRIN_AGENT_HIVE) + ":" : "") + (m_folder / "test.reg").string();
+        const std::string hives =
+            (withAgent ? std::string(KESTRIN_AGENT_HIVE) + ":" : "") + (m_folder / "test.reg").string();
         std::vector<std::string> argv = {KESTRIN_STARTUP_CHILD};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
         return RunChild(argv, {"KESTRIN_REGISTRY=" + hives, "XDG_DATA_HOME=" + m_folder.string()});

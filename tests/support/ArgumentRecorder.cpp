@@ -2,15 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cerrno>
-#include <cstdlib>
 #include <fcntl.h>
-#include <filesystem>
-#include <fstream>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 namespace fs = std::filesystem;
 
@@ -21,8 +21,8 @@ constexpr int kWaitMilliseconds = 30000;
 std::string NewFolder()
 {
     static std::atomic<int> counter{0};
-    const fs::path folder = fs::temp_directory_path()
-        / ("kestrin-args-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+    const fs::path folder =
+        fs::temp_directory_path() / ("kestrin-args-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
     fs::create_directories(folder);
     return folder.string();
 }
@@ -36,12 +36,10 @@ std::vector<std::string> SplitAtNul(const std::string& data)
     return parts;
 }
 
-} // namespace
+}  // namespace
 
 CArgumentRecorder::CArgumentRecorder(const std::string& scriptName)
-    : m_folder(NewFolder())
-    , m_script(m_folder + "/" + scriptName)
-    , m_fifo(m_folder + "/args.fifo")
+    : m_folder(NewFolder()), m_script(m_folder + "/" + scriptName), m_fifo(m_folder + "/args.fifo")
 {
     std::ofstream(m_script) << "#!/bin/sh\nprintf '%s\\0' \"$@\" > \"$KESTRIN_TEST_ARGS_FIFO\"\n";
     fs::permissions(m_script, fs::perms::owner_all);

@@ -6,7 +6,7 @@
 // A program run to its end with its stdout captured, for start-up tests and benchmarks.
 struct ChildRun {
     std::string output;
-    int status = -1;        // as waitpid gives it; -1 when it could not start
+    int status = -1;          // as waitpid gives it; -1 when it could not start
     long long startedNs = 0;  // steady clock, just before the spawn
     long long exitedNs = 0;   // steady clock, once the child has been reaped
 };

@@ -67,7 +67,7 @@ std::string Indexed(LONG index, const std::string& rest)
     return std::to_string(index) + (rest.empty() ? "" : ": " + rest);
 }
 
-} // namespace
+}  // namespace
 
 HRESULT CRecordingAgent::QueryInterface(REFIID riid, void** ppvObject)
 {

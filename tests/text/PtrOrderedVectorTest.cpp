@@ -17,7 +17,7 @@ std::vector<std::string> Contents(const Vector& v)
     return out;
 }
 
-} // namespace
+}  // namespace
 
 TEST(PtrOrderedVector, GrowsBy64AndKeepsOrder)
 {
@@ -75,7 +75,7 @@ TEST(PtrOrderedVector, EqualityOperationsCompareContentNotIdentity)
     EXPECT_EQ(v.index(&missing), Vector::kNotFound);
     EXPECT_EQ(v.remove(&missing), nullptr);
 
-    EXPECT_EQ(v.remove(&probe), &a1); // the first equal one, not the probe itself
+    EXPECT_EQ(v.remove(&probe), &a1);  // the first equal one, not the probe itself
     EXPECT_EQ(Contents(v), (std::vector<std::string>{"b", "a", "c"}));
 
     v.insert(&a1);

@@ -27,7 +27,7 @@ TEST(Text, CaseInsensitiveComparison)
     EXPECT_TRUE(EqualsNoCase(u"ΑΘΗΝΑ", u"αθηνα"));
     EXPECT_TRUE(EqualsNoCase(u"МОСКВА", u"москва"));
     EXPECT_FALSE(EqualsNoCase(u"phone", u"phones"));
-    EXPECT_FALSE(EqualsNoCase(u"×", u"÷")); // not a case pair in Latin-1
+    EXPECT_FALSE(EqualsNoCase(u"×", u"÷"));  // not a case pair in Latin-1
     EXPECT_LT(CompareNoCase(u"apple", u"BANANA"), 0);
     EXPECT_GT(CompareNoCase(u"b", u"A"), 0);
     EXPECT_LT(CompareNoCase(u"ab", u"ABC"), 0);
@@ -36,7 +36,8 @@ TEST(Text, CaseInsensitiveComparison)
 TEST(Text, Latin1NarrowingKeepsLowCodesAndReplacesTheRest)
 {
     EXPECT_EQ(NarrowLatin1(u"caf\u00E9"), std::string("caf\xE9"));
-    EXPECT_EQ(NarrowLatin1(u"\u0141ód\u017A"), std::string("?\xF3" "d?"));
+    EXPECT_EQ(NarrowLatin1(u"\u0141ód\u017A"), std::string("?\xF3"
+                                                           "d?"));
     EXPECT_EQ(WidenLatin1(std::string("caf\xE9")), u"caf\u00E9");
 }
 
@@ -45,10 +46,12 @@ TEST(Text, Utf8RoundTripAndMalformedInput)
     const std::u16string text = u"Ann \u00E9 \u0141 \U0001F600";
     EXPECT_EQ(FromUtf8(ToUtf8(text)), text);
     EXPECT_EQ(FromUtf8("\xC3\xA9"), u"\u00E9");
-    EXPECT_EQ(FromUtf8("a\xFF" "b"), u"a\uFFFDb");
-    EXPECT_EQ(FromUtf8("\xE2\x82"), u"\uFFFD");           // truncated sequence
-    EXPECT_EQ(FromUtf8("\xC0\xAF"), u"\uFFFD");           // overlong
-    EXPECT_EQ(FromUtf8("\xED\xA0\x80"), u"\uFFFD");       // encoded surrogate
+    EXPECT_EQ(FromUtf8("a\xFF"
+                       "b"),
+              u"a\uFFFDb");
+    EXPECT_EQ(FromUtf8("\xE2\x82"), u"\uFFFD");      // truncated sequence
+    EXPECT_EQ(FromUtf8("\xC0\xAF"), u"\uFFFD");      // overlong
+    EXPECT_EQ(FromUtf8("\xED\xA0\x80"), u"\uFFFD");  // encoded surrogate
     EXPECT_EQ(ToUtf8(std::u16string(1, char16_t(0xD800))), "\xEF\xBF\xBD");
 }
 
@@ -59,12 +62,8 @@ TEST(Text, FormatDecimal)
         int digits;
         std::u16string out;
     } cases[] = {
-        {0, 1, u"0"},
-        {7, 2, u"07"},
-        {2026, 4, u"2026"},
-        {12345, 2, u"12345"},
-        {-42, 1, u"-42"},
-        {INT64_MIN, 1, u"-9223372036854775808"},
+        {0, 1, u"0"},         {7, 2, u"07"},    {2026, 4, u"2026"},
+        {12345, 2, u"12345"}, {-42, 1, u"-42"}, {INT64_MIN, 1, u"-9223372036854775808"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FormatDecimal(c.value, c.digits), c.out) << c.value;

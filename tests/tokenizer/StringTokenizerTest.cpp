@@ -38,18 +38,17 @@ TEST_P(SplitTest, EveryDelimiterEndsOneToken)
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, SplitTest,
-    testing::Values(
-        SplitCase{"Plain", u"a,b,c", u",", {u"a", u"b", u"c"}},
-        SplitCase{"AdjacentAndTrailing", u"a,,b,", u",", {u"a", u"", u"b", u""}},
-        SplitCase{"LeadingDelimiter", u",a", u",", {u"", u"a"}},
-        SplitCase{"EmptyText", u"", u",", {u""}},
-        SplitCase{"NoDelimiters", u"a,b", u"", {u"a,b"}},
-        SplitCase{"NullDelimiters", u"a,b", nullptr, {u"a,b"}},
-        SplitCase{"OnlyDelimiters", u",,,", u",", {u"", u"", u"", u""}},
-        SplitCase{"SeveralDelimiters", u"a\tb\nc", u"\t\n", {u"a", u"b", u"c"}},
-        SplitCase{"TextEndingInNewline", u"one\ntwo\n", u"\n", {u"one", u"two", u""}},
-        SplitCase{"NullText", nullptr, u",", {}}),
-    [](const testing::TestParamInfo<SplitCase>& info) { return std::string(info.param.name); });
+                         testing::Values(SplitCase{"Plain", u"a,b,c", u",", {u"a", u"b", u"c"}},
+                                         SplitCase{"AdjacentAndTrailing", u"a,,b,", u",", {u"a", u"", u"b", u""}},
+                                         SplitCase{"LeadingDelimiter", u",a", u",", {u"", u"a"}},
+                                         SplitCase{"EmptyText", u"", u",", {u""}},
+                                         SplitCase{"NoDelimiters", u"a,b", u"", {u"a,b"}},
+                                         SplitCase{"NullDelimiters", u"a,b", nullptr, {u"a,b"}},
+                                         SplitCase{"OnlyDelimiters", u",,,", u",", {u"", u"", u"", u""}},
+                                         SplitCase{"SeveralDelimiters", u"a\tb\nc", u"\t\n", {u"a", u"b", u"c"}},
+                                         SplitCase{"TextEndingInNewline", u"one\ntwo\n", u"\n", {u"one", u"two", u""}},
+                                         SplitCase{"NullText", nullptr, u",", {}}),
+                         [](const testing::TestParamInfo<SplitCase>& info) { return std::string(info.param.name); });
 
 TEST(StringTokenizerTest, RemainderIsTheUnscannedText)
 {
@@ -91,4 +90,4 @@ TEST(StringTokenizerTest, ProductExamplesStayPairedWithProducts)
     EXPECT_EQ(models.size(), names.size());
 }
 
-} // namespace
+}  // namespace

@@ -50,8 +50,7 @@ TEST_F(ConnectionProbe, AClosedPortLeavesItUnavailable)
 
 TEST_F(ConnectionProbe, AnEmptyOrMalformedServerLeavesItUnavailable)
 {
-    for (const std::u16string server : {u"", u"127.0.0.1:", u"127.0.0.1:http", u"127.0.0.1:70000",
-                                        u"[::1"}) {
+    for (const std::u16string server : {u"", u"127.0.0.1:", u"127.0.0.1:http", u"127.0.0.1:70000", u"[::1"}) {
         EXPECT_NE(Probe(server), 0u);
         EXPECT_EQ(g_bInternetAvailable.load(), 0);
     }

@@ -18,9 +18,10 @@ namespace {
 std::string ComponentSection()
 {
     const std::string clsid = ToUtf8(GuidToString(CLSID_InternetExplorer));
-    return "[HKEY_CLASSES_ROOT\\InternetExplorer.Application\\CLSID]\n@=\"" + clsid + "\"\n\n"
-        "[HKEY_CLASSES_ROOT\\CLSID\\" + clsid + "\\InprocServer32]\n@=" + RegText(KESTRIN_BROWSER_COMPONENT)
-        + "\n\n";
+    return "[HKEY_CLASSES_ROOT\\InternetExplorer.Application\\CLSID]\n@=\"" + clsid +
+           "\"\n\n"
+           "[HKEY_CLASSES_ROOT\\CLSID\\" +
+           clsid + "\\InprocServer32]\n@=" + RegText(KESTRIN_BROWSER_COMPONENT) + "\n\n";
 }
 
 std::string ReadText(const fs::path& path)
@@ -33,7 +34,7 @@ std::string ReadText(const fs::path& path)
 
 unsigned ModeOf(const fs::path& path)
 {
-    struct stat status{};
+    struct stat status {};
     return lstat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
 }
 
@@ -91,14 +92,16 @@ TEST_F(AutomationComponentTest, TheRoutePostsThroughAPrivatePageOpenedInTheDefau
 {
     // Shell syntax in the stored command reaches the browser as it is: no shell runs.
     const CArgumentRecorder recorder;
-    UseHive(CommandSection(recorder.Script() + R"( --kiosk "a b" $HOME;touch)") + UrlSection(kUrl)
-            + ComponentSection());
+    UseHive(CommandSection(recorder.Script() + R"( --kiosk "a b" $HOME;touch)") + UrlSection(kUrl) +
+            ComponentSection());
 
     for (const std::size_t extraDevices : {0, 100}) {
         SCOPED_TRACE(extraDevices);
         for (std::size_t i = 0; i < extraDevices; ++i)
             m_agent.devices.push_back({{u"ID", u"LAB-" + FormatDecimal(static_cast<std::int64_t>(i), 3)},
-                                       {u"make", u"Kestrin"}, {u"model", u"K-200"}, {u"registered", u"Pending"}});
+                                       {u"make", u"Kestrin"},
+                                       {u"model", u"K-200"},
+                                       {u"registered", u"Pending"}});
         const std::string field = ExpectedField();
         CBrowserTransmit route;
         ASSERT_EQ(route.Send(), 0);
@@ -113,11 +116,11 @@ TEST_F(AutomationComponentTest, TheRoutePostsThroughAPrivatePageOpenedInTheDefau
         EXPECT_EQ(m_log->created, 0) << "the stand-in is not registered";
 
         const std::string html = ReadText(page);
-        for (const char* part : {"<form id=\"registration\" method=\"post\" enctype=\"application/x-www-form-urlencoded\""
-                                 " action=\"https://register.example.com/prodreg/kestrinregresp.cfm\">",
-                                 "<strong>register.example.com</strong>",
-                                 "<noscript>", "<button type=\"submit\">Send registration</button>",
-                                 ".submit();</script>"})
+        for (const char* part :
+             {"<form id=\"registration\" method=\"post\" enctype=\"application/x-www-form-urlencoded\""
+              " action=\"https://register.example.com/prodreg/kestrinregresp.cfm\">",
+              "<strong>register.example.com</strong>", "<noscript>",
+              "<button type=\"submit\">Send registration</button>", ".submit();</script>"})
             EXPECT_NE(html.find(part), std::string::npos) << part;
         EXPECT_EQ("PACKET=" + InputValue(html, "PACKET"), field);
         ExpectAgentData(field);
@@ -188,8 +191,9 @@ HRESULT Navigate(CDispatchDriver& browser, const std::u16string& url, const char
         std::memcpy(postData.parray->pvData, body, bound.cElements);
     }
     VARIANT headerValue = Text(headerText);
-    const HRESULT hr = browser.InvokeMethod(CBrowserPost::kNavigate, {Text(address), Reference(&flags), Reference(&frame),
-                                                                      Reference(&postData), Reference(&headerValue)});
+    const HRESULT hr = browser.InvokeMethod(
+        CBrowserPost::kNavigate,
+        {Text(address), Reference(&flags), Reference(&frame), Reference(&postData), Reference(&headerValue)});
     VariantClear(&postData);
     SysFreeString(headerText);
     SysFreeString(address);
@@ -211,10 +215,10 @@ TEST_F(AutomationComponentTest, ThePageEscapesEveryValueItWrites)
     const std::vector<std::string> received = recorder.Received();
     ASSERT_EQ(Pages().size(), 1u);
     const std::string html = ReadText(Pages()[0]);
-    for (const char* part : {"action=\"https://reg.example.com:8443/p?a=1&amp;b=&quot;&lt;x&gt;&#39;\"",
-                             "<strong>reg.example.com:8443</strong>",
-                             "<input type=\"hidden\" name=\"PACKET\" value=\"QQ==\">",
-                             "<input type=\"hidden\" name=\"note\" value=\"&lt;b&gt; &amp;&quot;x\">"})
+    for (const char* part :
+         {"action=\"https://reg.example.com:8443/p?a=1&amp;b=&quot;&lt;x&gt;&#39;\"",
+          "<strong>reg.example.com:8443</strong>", "<input type=\"hidden\" name=\"PACKET\" value=\"QQ==\">",
+          "<input type=\"hidden\" name=\"note\" value=\"&lt;b&gt; &amp;&quot;x\">"})
         EXPECT_NE(html.find(part), std::string::npos) << part << " in\n" << html;
     EXPECT_EQ(html.find("<x>"), std::string::npos);
     EXPECT_EQ(html.find("<b>"), std::string::npos);
@@ -228,7 +232,7 @@ TEST_F(AutomationComponentTest, ThePageEscapesEveryValueItWrites)
 
 struct RefusedCase {
     const char16_t* url;
-    const char* body; // null: no post data
+    const char* body;  // null: no post data
     const char16_t* headers;
 };
 
@@ -258,4 +262,4 @@ TEST_F(AutomationComponentTest, WhatAFormCannotCarryIsRefusedBeforeAnythingIsWri
     }
 }
 
-} // namespace
+}  // namespace

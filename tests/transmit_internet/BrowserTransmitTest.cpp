@@ -14,7 +14,7 @@ struct LaunchCase {
     const char* script;
     bool quoted;
     const char* options;
-    const char* url; // null: no URL setting
+    const char* url;  // null: no URL setting
 };
 
 TEST_F(InternetRouteTest, LaunchGivesTheProgramTheUrlAQuestionMarkAndTheFieldAsOneArgument)
@@ -228,4 +228,4 @@ TEST(BrowserTransmitTest, IsOfferedOnlyOnceTheProbeHasReachedTheServer)
     g_bInternetAvailable = 0;
 }
 
-} // namespace
+}  // namespace

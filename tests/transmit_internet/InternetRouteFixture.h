@@ -14,9 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 inline constexpr char kIeCommand[] = R"("C:\Program Files\Internet Explorer\IEXPLORE.EXE" -nohome)";
 inline constexpr char kIeProgram[] = R"("C:\Program Files\Internet Explorer\IEXPLORE.EXE")";
@@ -35,8 +35,7 @@ inline std::string RegText(const std::string& text)
 
 inline std::string CommandSection(const std::string& command)
 {
-    return "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Classes\\http\\shell\\open\\command]\n@=" + RegText(command)
-        + "\n\n";
+    return "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Classes\\http\\shell\\open\\command]\n@=" + RegText(command) + "\n\n";
 }
 
 inline std::string UrlSection(const std::string& url)
@@ -47,9 +46,10 @@ inline std::string UrlSection(const std::string& url)
 inline std::string RecordingBrowserSection()
 {
     const std::string clsid = ToUtf8(GuidToString(CLSID_RecordingBrowser));
-    return "[HKEY_CLASSES_ROOT\\InternetExplorer.Application\\CLSID]\n@=\"" + clsid + "\"\n\n"
-        "[HKEY_CLASSES_ROOT\\CLSID\\" + clsid + "\\InprocServer32]\n@="
-        + RegText(KESTRIN_RECORDING_BROWSER) + "\n\n";
+    return "[HKEY_CLASSES_ROOT\\InternetExplorer.Application\\CLSID]\n@=\"" + clsid +
+           "\"\n\n"
+           "[HKEY_CLASSES_ROOT\\CLSID\\" +
+           clsid + "\\InprocServer32]\n@=" + RegText(KESTRIN_RECORDING_BROWSER) + "\n\n";
 }
 
 class InternetRouteTest : public testing::Test {
@@ -57,8 +57,8 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(CoInitialize(nullptr), S_OK);
-        m_agent.customer = {{u"firstName", u"Ann"}, {u"lastName", u"Sample"}, {u"company", u"A&B"},
-                            {u"city", u"Montr\u00e9al"}};
+        m_agent.customer = {
+            {u"firstName", u"Ann"}, {u"lastName", u"Sample"}, {u"company", u"A&B"}, {u"city", u"Montr\u00e9al"}};
         m_agent.applications = {{{u"ID", u"42"}, {u"majorRev", u"2"}, {u"registered", u"Pending"}}};
         m_agent.devices = {{{u"ID", u"SN1"}, {u"make", u"Kestrin"}, {u"registered", u"Pending"}}};
         g_pAgent = &m_agent;
@@ -84,8 +84,8 @@ protected:
 
     void UseHive(const std::string& sections)
     {
-        m_hive = (std::filesystem::temp_directory_path()
-                  / ("kestrin-internet-" + std::to_string(getpid()) + ".reg")).string();
+        m_hive = (std::filesystem::temp_directory_path() / ("kestrin-internet-" + std::to_string(getpid()) + ".reg"))
+                     .string();
         std::ofstream(m_hive) << "Windows Registry Editor Version 5.00\n\n" << sections;
         setenv("KESTRIN_REGISTRY", m_hive.c_str(), 1);
         registry::ResetProcessStore();
@@ -106,8 +106,8 @@ protected:
     {
         while (ExpectedField().size() < length) {
             const std::u16string id = u"SN-" + FormatDecimal(static_cast<std::int64_t>(m_agent.devices.size()), 4);
-            m_agent.devices.push_back({{u"ID", id}, {u"make", u"Kestrin"}, {u"model", u"K-200"},
-                                       {u"registered", u"Pending"}});
+            m_agent.devices.push_back(
+                {{u"ID", id}, {u"make", u"Kestrin"}, {u"model", u"K-200"}, {u"registered", u"Pending"}});
         }
     }
 
@@ -116,10 +116,10 @@ protected:
         const PacketDecodeResult decoded = DecodePacket(field);
         ASSERT_TRUE(decoded.ok) << decoded.error << " at " << decoded.offset;
         const std::u16string document = WidenLatin1(decoded.bytes);
-        for (const char16_t* part : {u"<lastName>Sample</lastName>", u"<company><![CDATA[A&B]]></company>",
-                                     u"<city>Montr\u00e9al</city>",
-                                     u"<application ID=\"42\"><majorRev>2</majorRev></application>",
-                                     u"<device ID=\"SN1\"><make>Kestrin</make></device>"})
+        for (const char16_t* part :
+             {u"<lastName>Sample</lastName>", u"<company><![CDATA[A&B]]></company>", u"<city>Montr\u00e9al</city>",
+              u"<application ID=\"42\"><majorRev>2</majorRev></application>",
+              u"<device ID=\"SN1\"><make>Kestrin</make></device>"})
             EXPECT_NE(document.find(part), std::u16string::npos) << ToUtf8(part);
     }
 

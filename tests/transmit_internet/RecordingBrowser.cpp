@@ -57,8 +57,8 @@ public:
     HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
     HRESULT GetIDsOfNames(REFIID, char16_t**, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
 
-    HRESULT Invoke(DISPID id, REFIID, LCID, std::uint16_t flags, DISPPARAMS* params, VARIANT*,
-                   EXCEPINFO*, UINT*) override
+    HRESULT Invoke(DISPID id, REFIID, LCID, std::uint16_t flags, DISPPARAMS* params, VARIANT*, EXCEPINFO*,
+                   UINT*) override
     {
         RecordedCall call;
         call.id = id;
@@ -77,10 +77,9 @@ private:
 
 CTestClassFactory g_factory(CreateTestObject<CRecordingBrowser>);
 
-} // namespace
+}  // namespace
 
-extern "C" __attribute__((visibility("default"))) HRESULT DllGetClassObject(REFCLSID rclsid, REFIID riid,
-                                                                            void** ppv)
+extern "C" __attribute__((visibility("default"))) HRESULT DllGetClassObject(REFCLSID rclsid, REFIID riid, void** ppv)
 {
     return g_factory.Serve(CLSID_RecordingBrowser, rclsid, riid, ppv);
 }

@@ -43,4 +43,4 @@ TEST(SubmitterTest, PostDataIsAByteArrayOfThePacketWithoutItsNul)
     EXPECT_EQ(VariantClear(&postData), S_OK);
 }
 
-} // namespace
+}  // namespace

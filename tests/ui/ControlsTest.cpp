@@ -74,12 +74,9 @@ TEST(ComboBox, SearchesIgnoreCaseAndWrapRound)
             int exact;
         };
         const std::vector<Case> cases = {
-            {-1, u"MON", 0, CB_ERR},
-            {0, u"mon", 2, CB_ERR},  // starts after entry 0
-            {2, u"mon", 0, CB_ERR},  // wraps round
-            {-1, u"MONITOR", 0, 0},
-            {0, u"monitor", 2, 0},
-            {-1, u"Scanner", CB_ERR, CB_ERR},
+            {-1, u"MON", 0, CB_ERR}, {0, u"mon", 2, CB_ERR},  // starts after entry 0
+            {2, u"mon", 0, CB_ERR},                           // wraps round
+            {-1, u"MONITOR", 0, 0},  {0, u"monitor", 2, 0},  {-1, u"Scanner", CB_ERR, CB_ERR},
         };
         for (const Case& c : cases) {
             EXPECT_EQ(combo.FindString(c.start, c.text), c.prefix);

@@ -336,8 +336,8 @@ TEST(Dialog, LayoutIsInDialogUnitsOfTheFont)
         const RECT actual = d.GetDlgItem(IDC_NEXT).GetRectInDialog();
         EXPECT_EQ(actual.left, next.left);
         EXPECT_EQ(actual.top, next.top);
-        EXPECT_EQ(actual.right - actual.left, d.GetDlgItem(IDCANCEL).GetRectInDialog().right -
-                                                  d.GetDlgItem(IDCANCEL).GetRectInDialog().left);
+        EXPECT_EQ(actual.right - actual.left,
+                  d.GetDlgItem(IDCANCEL).GetRectInDialog().right - d.GetDlgItem(IDCANCEL).GetRectInDialog().left);
         d.EndDialog(1);
     };
     dialog.DoModal();

@@ -48,7 +48,7 @@ TEST(Dib, DecodesBottomUpRows)
     const QImage image = ui::detail::DecodePackedDib(dib.data(), dib.size());
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(image.size(), QSize(3, 2));
-    EXPECT_EQ(qRed(image.pixel(2, 1)), 2);   // the first stored row is the bottom one
+    EXPECT_EQ(qRed(image.pixel(2, 1)), 2);  // the first stored row is the bottom one
     EXPECT_EQ(qRed(image.pixel(1, 0)), 11);
     const Bytes topDown = PackedDib(-2);
     EXPECT_EQ(qRed(ui::detail::DecodePackedDib(topDown.data(), topDown.size()).pixel(1, 0)), 1);
@@ -100,10 +100,10 @@ TEST(IconGroup, DecodesEachImageAndSkipsEntriesPointingOutside)
     Put32(image, 8, 4);  // colour rows and mask rows
     Put16(image, 12, 1);
     Put16(image, 14, 4);
-    image[40 + 4 + 2] = 255;          // colour 1 red
-    image[40 + 64] = 0x11;            // bottom row: red, red
-    image[40 + 64 + 4] = 0x10;        // top row: red, black
-    image[40 + 64 + 8 + 4] = 0x40;    // top mask row: second pixel transparent
+    image[40 + 4 + 2] = 255;        // colour 1 red
+    image[40 + 64] = 0x11;          // bottom row: red, red
+    image[40 + 64 + 4] = 0x10;      // top row: red, black
+    image[40 + 64 + 8 + 4] = 0x40;  // top mask row: second pixel transparent
     Bytes group(6 + 16 * 2, 0);
     Put16(group, 2, 1);
     Put16(group, 4, 2);

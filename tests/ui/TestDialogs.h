@@ -26,11 +26,11 @@ inline constexpr ControlTemplate kFormControls[] = {
     {IDC_NEXT, ControlKind::PushButton, u"Next >", 130, 120, 50, 14},
     {IDCANCEL, ControlKind::DefPushButton, u"Register Later", 190, 120, 50, 14},
 };
-inline constexpr DialogTemplate kFormTemplate{500, u"Form", 250, 140, u"MS Sans Serif", 8, DS_CENTER | DS_SYSMENU,
-                                              kFormControls};
+inline constexpr DialogTemplate kFormTemplate{
+    500, u"Form", 250, 140, u"MS Sans Serif", 8, DS_CENTER | DS_SYSMENU, kFormControls};
 
 inline constexpr ControlTemplate kPlainControls[] = {
     {IDOK, ControlKind::DefPushButton, u"OK", 10, 10, 50, 14},
 };
-inline constexpr DialogTemplate kPlainTemplate{501, u"Plain", 100, 40, u"MS Sans Serif", 8, DS_CENTER | DS_SYSMENU,
-                                               kPlainControls};
+inline constexpr DialogTemplate kPlainTemplate{
+    501, u"Plain", 100, 40, u"MS Sans Serif", 8, DS_CENTER | DS_SYSMENU, kPlainControls};

@@ -101,23 +101,21 @@ TEST_P(RouteAvailability, EnablesExactlyTheAvailableRoutesAndTheirTexts)
     std::vector<std::string> expected;
     if (a.internetCreated)
         expected.insert(expected.end(), {"Internet created", "Internet IsAvailable"});
-    expected.insert(expected.end(), {"Print created", "Print IsAvailable", "Dial created", "Dial IsAvailable",
-                                     "Print deleted"});
+    expected.insert(expected.end(),
+                    {"Print created", "Print IsAvailable", "Dial created", "Dial IsAvailable", "Print deleted"});
     if (a.internetCreated)
         expected.push_back("Internet deleted");
     expected.push_back("Dial deleted");
     EXPECT_EQ(routes.journal, expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Combinations, RouteAvailability,
-                         testing::Values(Availability{"None", true, 0, 0, 0},
-                                         Availability{"InternetNotCreated", false, 1, 0, 0},
-                                         Availability{"InternetOnly", true, 1, 0, 0},
-                                         Availability{"PrinterOnly", true, 0, 1, 0},
-                                         Availability{"DialOnly", true, 0, 0, 1},
-                                         Availability{"InternetAndPrinter", true, 1, 1, 0},
-                                         Availability{"All", true, 1, 1, 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Combinations, RouteAvailability,
+    testing::Values(Availability{"None", true, 0, 0, 0}, Availability{"InternetNotCreated", false, 1, 0, 0},
+                    Availability{"InternetOnly", true, 1, 0, 0}, Availability{"PrinterOnly", true, 0, 1, 0},
+                    Availability{"DialOnly", true, 0, 0, 1}, Availability{"InternetAndPrinter", true, 1, 1, 0},
+                    Availability{"All", true, 1, 1, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct SendCase {
     const char* name;
@@ -134,7 +132,9 @@ TEST_P(RouteResult, ActsOnTheRoutesResult)
 {
     const SendCase& c = GetParam();
     AllAvailable();
-    RouteScript& route = c.button == IDC_INTERNET ? routes.internet : c.button == IDC_PRINT ? routes.print : routes.dial;
+    RouteScript& route = c.button == IDC_INTERNET ? routes.internet
+                         : c.button == IDC_PRINT  ? routes.print
+                                                  : routes.dial;
     route.result = c.result;
     const int result = Run([&](CDialog& page) {
         Click(page, c.button);

@@ -24,9 +24,8 @@ protected:
     WizardChain()
     {
         g_pAgent = &agent;
-        agent.customer = {{u"firstName", u"Ann"},   {u"lastName", u"Carter"},
-                          {u"address1", u"1 Main St"}, {u"city", u"Austin"},
-                          {u"state", u"TX"},        {u"country", u"UNITED STATES OF AMERICA"},
+        agent.customer = {{u"firstName", u"Ann"},   {u"lastName", u"Carter"}, {u"address1", u"1 Main St"},
+                          {u"city", u"Austin"},     {u"state", u"TX"},        {u"country", u"UNITED STATES OF AMERICA"},
                           {u"postalCode", u"78701"}};
         agent.applications = {{{u"ID", u"Monitor"}, {u"majorRev", u"5"}, {u"minorRev", u"1"}, {u"registered", u"No"}},
                               {{u"ID", u"Tools"}, {u"majorRev", u"1"}, {u"minorRev", u"2"}, {u"registered", u"No"}}};
@@ -59,8 +58,8 @@ protected:
         };
         // The pages after the one the user leaves from are never reached.
         bool beyondStop = false;
-        for (const unsigned id : {IDD_WELCOME, IDD_CUSTOMER_INFO, IDD_CONTACT_INFO, IDD_APPLICATION_REG,
-                                  IDD_DEVICE_REG, IDD_COMPLETE_REG}) {
+        for (const unsigned id : {IDD_WELCOME, IDD_CUSTOMER_INFO, IDD_CONTACT_INFO, IDD_APPLICATION_REG, IDD_DEVICE_REG,
+                                  IDD_COMPLETE_REG}) {
             if (beyondStop)
                 script.optional.insert(id);
             beyondStop = beyondStop || id == stopPage;

@@ -42,8 +42,8 @@ TEST_F(ContactInfoTest, FirstRunShowsEmptyFieldsAndOffersTheNewsletter)
 
 TEST_F(ContactInfoTest, LoadsTrimmedValuesButNeverTheComment)
 {
-    agent.customer = {{u"phone", u" 555-0100 "}, {u"fax", u"\t555-0101"}, {u"eMail", u"ann@example.com  "},
-                      {u"comment", u"from last time"}, {u"mailList", u"Yes"}, {u"firstName", u"Ann"}};
+    agent.customer = {{u"phone", u" 555-0100 "},       {u"fax", u"\t555-0101"}, {u"eMail", u"ann@example.com  "},
+                      {u"comment", u"from last time"}, {u"mailList", u"Yes"},   {u"firstName", u"Ann"}};
     script.steps[IDD_CONTACT_INFO] = [](CDialog& page) {
         EXPECT_EQ(page.GetDlgItemText(IDC_PHONE), u"555-0100");
         EXPECT_EQ(page.GetDlgItemText(IDC_FAX), u"555-0101");

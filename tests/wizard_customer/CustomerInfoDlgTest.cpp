@@ -131,12 +131,10 @@ INSTANTIATE_TEST_SUITE_P(
     Countries, CustomerRegionTest,
     ::testing::Values(
         RegionCase{"NoCountryFallsBackToTheUnitedStates", u"", u"TX", u"Texas", kUnitedStates, true, u"", false, u""},
-        RegionCase{"UnitedStatesKeepsItsState", kUnitedStates, u"TX", u"Texas", kUnitedStates, true, u"TX", false,
-                   u""},
+        RegionCase{"UnitedStatesKeepsItsState", kUnitedStates, u"TX", u"Texas", kUnitedStates, true, u"TX", false, u""},
         RegionCase{"CanadaEmptiesTheProvince", u"CANADA", u"ON", u"Ontario", u"CANADA", true, u"ON", false, u""},
         RegionCase{"FranceUsesTheProvince", u"FRANCE", u"", u"Bretagne", u"FRANCE", false, u"", true, u"Bretagne"},
-        RegionCase{"FranceDropsAStaleState", u"FRANCE", u"TX", u"Bretagne", u"FRANCE", false, u"", true,
-                   u"Bretagne"},
+        RegionCase{"FranceDropsAStaleState", u"FRANCE", u"TX", u"Bretagne", u"FRANCE", false, u"", true, u"Bretagne"},
         RegionCase{"UnlistedCountryUsesTheProvince", u"ATLANTIS", u"", u"Deep", u"", false, u"", true, u"Deep"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -95,10 +95,10 @@ TEST_F(PageChainTest, RegisterLaterOnContactClosesBothPagesStoringEach)
     CCustomerInfoDlg page;
     EXPECT_EQ(page.DoModal(), IDCANCEL);
     const std::vector<std::string> expected = {
-        "SetCustomer", "SaveCustomer",                  // Customer's Next
-        "LoadCustomer", "GetCustomer",                  // Contact opens
-        "SetCustomer", "SaveCustomer",                  // Contact's window goes
-        "SetCustomer", "SaveCustomer",                  // Customer's window goes
+        "SetCustomer",  "SaveCustomer",  // Customer's Next
+        "LoadCustomer", "GetCustomer",   // Contact opens
+        "SetCustomer",  "SaveCustomer",  // Contact's window goes
+        "SetCustomer",  "SaveCustomer",  // Customer's window goes
     };
     EXPECT_EQ(agent.CallNames(), expected);
     EXPECT_EQ(Stored(u"phone"), u"555-0100");

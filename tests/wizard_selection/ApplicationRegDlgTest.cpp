@@ -17,10 +17,7 @@ CCheckListBox ApplicationList(const CDialog& page)
 
 class ApplicationPageTest : public WizardPageTest {
 protected:
-    int Run(const std::function<void(CDialog&)>& act)
-    {
-        return RunPage<CApplicationRegDlg>(IDD_APPLICATION_REG, act);
-    }
+    int Run(const std::function<void(CDialog&)>& act) { return RunPage<CApplicationRegDlg>(IDD_APPLICATION_REG, act); }
 };
 
 TEST_F(ApplicationPageTest, EntriesAreSortedByTextAndStoreToTheirOwnAgentIndex)
@@ -58,8 +55,7 @@ TEST_F(ApplicationPageTest, RegisteredEntriesAreGreyedAndHiddenWhenTheBoxIsUnche
         EXPECT_EQ(ApplicationList(page).GetCheck(0), BST_CHECKED) << "a registered entry cannot be toggled";
 
         Click(page, IDC_DISPLAY_REGISTERED);
-        EXPECT_EQ(Entries(ApplicationList(page)),
-                  (std::vector<ListEntry>{{u"Tools 1.2", 1, BST_UNCHECKED, TRUE}}));
+        EXPECT_EQ(Entries(ApplicationList(page)), (std::vector<ListEntry>{{u"Tools 1.2", 1, BST_UNCHECKED, TRUE}}));
         Click(page, IDC_DISPLAY_REGISTERED);
         EXPECT_EQ(ApplicationList(page).GetCount(), 2);
         page.EndDialog(IDCANCEL);
@@ -94,9 +90,9 @@ TEST_F(ApplicationPageTest, TheDisplayBoxReloadsAndDropsUnsavedChanges)
         EXPECT_EQ(ApplicationList(page).GetCheck(0), BST_CHECKED);
         page.EndDialog(IDCANCEL);
     });
-    EXPECT_EQ(agent.CallNames(), (std::vector<std::string>{"LoadApplications", "GetApplicationCount",
-                                                           "GetApplication", "LoadApplications",
-                                                           "GetApplicationCount", "GetApplication"}));
+    EXPECT_EQ(agent.CallNames(),
+              (std::vector<std::string>{"LoadApplications", "GetApplicationCount", "GetApplication", "LoadApplications",
+                                        "GetApplicationCount", "GetApplication"}));
 }
 
 TEST_F(ApplicationPageTest, MissingPropertiesGiveAnEmptyUncheckedEnabledEntry)
@@ -171,8 +167,8 @@ TEST_F(ApplicationPageTest, AThousandEntriesFillInSortOrder)
         const auto start = std::chrono::steady_clock::now();
         Click(page, IDC_DISPLAY_REGISTERED);
         const auto elapsed = std::chrono::steady_clock::now() - start;
-        std::cout << "[ measure  ] filling " << kCount << " entries: "
-                  << std::chrono::duration<double, std::milli>(elapsed).count() << " ms\n";
+        std::cout << "[ measure  ] filling " << kCount
+                  << " entries: " << std::chrono::duration<double, std::milli>(elapsed).count() << " ms\n";
 
         ASSERT_EQ(list.GetCount(), kCount);
         for (int entry = 0; entry < kCount; ++entry) {

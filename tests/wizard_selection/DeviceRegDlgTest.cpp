@@ -21,10 +21,7 @@ protected:
         agent.devices = {Device(u"Unit", u"1000", u"QS123", u"No"), Device(u"Camera", u"NC-1080P", u"C7", u"Yes")};
     }
 
-    int Run(const std::function<void(CDialog&)>& act)
-    {
-        return RunPage<CDeviceRegDlg>(IDD_DEVICE_REG, act);
-    }
+    int Run(const std::function<void(CDialog&)>& act) { return RunPage<CDeviceRegDlg>(IDD_DEVICE_REG, act); }
 };
 
 TEST_F(DevicePageTest, ShowsMakeModelAndIdWithTheSharedRules)
@@ -33,8 +30,7 @@ TEST_F(DevicePageTest, ShowsMakeModelAndIdWithTheSharedRules)
         EXPECT_EQ(Entries(DeviceList(page)), (std::vector<ListEntry>{{u"Camera NC-1080P (C7)", 1, BST_CHECKED, FALSE},
                                                                      {u"Unit 1000 (QS123)", 0, BST_UNCHECKED, TRUE}}));
         Click(page, IDC_DISPLAY_REGISTERED);
-        EXPECT_EQ(Entries(DeviceList(page)),
-                  (std::vector<ListEntry>{{u"Unit 1000 (QS123)", 0, BST_UNCHECKED, TRUE}}));
+        EXPECT_EQ(Entries(DeviceList(page)), (std::vector<ListEntry>{{u"Unit 1000 (QS123)", 0, BST_UNCHECKED, TRUE}}));
         page.EndDialog(IDCANCEL);
     });
     EXPECT_EQ(agent.Calls()[2], "GetDevice(0: make, model, ID, registered)");
@@ -52,8 +48,7 @@ TEST_F(DevicePageTest, AnAcceptedDeviceIsStoredAtTheCountAndListedPending)
         Click(page, IDC_ADD_DEVICE);
         EXPECT_EQ(agent.Calls(),
                   (std::vector<std::string>{
-                      "AddDevice(SN9: make=Label Printer, model=LP-620, purchaseDate=03/15/2024)",
-                      "GetDeviceCount()",
+                      "AddDevice(SN9: make=Label Printer, model=LP-620, purchaseDate=03/15/2024)", "GetDeviceCount()",
                       "SetDevice(2: make=Label Printer, model=LP-620, purchaseDate=03/15/2024, ID=SN9, "
                       "registered=Pending)"}));
         EXPECT_EQ(Entries(DeviceList(page)),
@@ -140,10 +135,9 @@ TEST_F(ChainTest, CompletionSavesTheDevicesBeforeTheApplications)
     };
     CApplicationRegDlg page;
     EXPECT_EQ(page.DoModal(), IDOK);
-    EXPECT_EQ(agent.Calls(),
-              (std::vector<std::string>{"SetDevice(0: registered=Yes)", "SaveDevices()",
-                                        "SetApplication(0: registered=Yes)", "SetApplication(1: registered=Yes)",
-                                        "SaveApplications()"}));
+    EXPECT_EQ(agent.Calls(), (std::vector<std::string>{"SetDevice(0: registered=Yes)", "SaveDevices()",
+                                                       "SetApplication(0: registered=Yes)",
+                                                       "SetApplication(1: registered=Yes)", "SaveApplications()"}));
 }
 
 TEST_F(ChainTest, RegisterLaterLeavesTheChoicesPendingAndUnsaved)

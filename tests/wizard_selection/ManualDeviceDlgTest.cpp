@@ -204,24 +204,23 @@ TEST_P(PurchaseDateTest, OkFollowsTheDateRules)
 }
 
 // The year list runs from four years before today's year (index 0) to today's (index 4).
-INSTANTIATE_TEST_SUITE_P(
-    Dates, PurchaseDateTest,
-    testing::Values(DateCase{"Today", {2024, 3, 15}, 4, 3, 15, true},
-                    DateCase{"Tomorrow", {2024, 3, 15}, 4, 3, 16, false},
-                    DateCase{"NextMonth", {2024, 3, 15}, 4, 4, 1, false},
-                    DateCase{"LaterInAnEarlierYear", {2024, 3, 15}, 3, 12, 31, true},
-                    DateCase{"Leap29February", {2024, 3, 15}, 4, 2, 29, true},
-                    DateCase{"Plain29February", {2024, 3, 15}, 3, 2, 29, false},
-                    DateCase{"Leap29FebruaryFourYearsBack", {2024, 3, 15}, 0, 2, 29, true},
-                    DateCase{"Century29February", {2100, 12, 31}, 4, 2, 29, false},
-                    DateCase{"FourCenturies29February", {2000, 12, 31}, 4, 2, 29, true},
-                    DateCase{"April31", {2024, 12, 31}, 2, 4, 31, false},
-                    DateCase{"June31", {2024, 12, 31}, 2, 6, 31, false},
-                    DateCase{"September31", {2024, 12, 31}, 2, 9, 31, false},
-                    DateCase{"November31", {2024, 12, 31}, 2, 11, 31, false},
-                    DateCase{"April30", {2024, 12, 31}, 2, 4, 30, true},
-                    DateCase{"December31", {2024, 12, 31}, 4, 12, 31, true}),
-    [](const testing::TestParamInfo<DateCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Dates, PurchaseDateTest,
+                         testing::Values(DateCase{"Today", {2024, 3, 15}, 4, 3, 15, true},
+                                         DateCase{"Tomorrow", {2024, 3, 15}, 4, 3, 16, false},
+                                         DateCase{"NextMonth", {2024, 3, 15}, 4, 4, 1, false},
+                                         DateCase{"LaterInAnEarlierYear", {2024, 3, 15}, 3, 12, 31, true},
+                                         DateCase{"Leap29February", {2024, 3, 15}, 4, 2, 29, true},
+                                         DateCase{"Plain29February", {2024, 3, 15}, 3, 2, 29, false},
+                                         DateCase{"Leap29FebruaryFourYearsBack", {2024, 3, 15}, 0, 2, 29, true},
+                                         DateCase{"Century29February", {2100, 12, 31}, 4, 2, 29, false},
+                                         DateCase{"FourCenturies29February", {2000, 12, 31}, 4, 2, 29, true},
+                                         DateCase{"April31", {2024, 12, 31}, 2, 4, 31, false},
+                                         DateCase{"June31", {2024, 12, 31}, 2, 6, 31, false},
+                                         DateCase{"September31", {2024, 12, 31}, 2, 9, 31, false},
+                                         DateCase{"November31", {2024, 12, 31}, 2, 11, 31, false},
+                                         DateCase{"April30", {2024, 12, 31}, 2, 4, 30, true},
+                                         DateCase{"December31", {2024, 12, 31}, 4, 12, 31, true}),
+                         [](const testing::TestParamInfo<DateCase>& info) { return std::string(info.param.name); });
 
 // A product list longer than the example table.
 class LongProductListDlg : public CManualDeviceDlg {

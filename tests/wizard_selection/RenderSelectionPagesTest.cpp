@@ -22,10 +22,9 @@ protected:
 // build/pages/ for people to look at.
 TEST_F(RenderSelectionPages, WithTypicalData)
 {
-    agent.applications = {Application(u"Monitor", u"5", u"1", u"No"),
-                          Application(u"DeviceManager", u"2", u"0", u"Pending"),
-                          Application(u"FirmwareUpdater", u"1", u"4", u"Yes"),
-                          Application(u"LabelStudio", u"3", u"2", u"No")};
+    agent.applications = {
+        Application(u"Monitor", u"5", u"1", u"No"), Application(u"DeviceManager", u"2", u"0", u"Pending"),
+        Application(u"FirmwareUpdater", u"1", u"4", u"Yes"), Application(u"LabelStudio", u"3", u"2", u"No")};
     agent.devices = {Device(u"Unit", u"1000", u"QS123", u"No"),
                      Device(u"Network Camera", u"NC-1080P", u"C7-00412", u"Pending"),
                      Device(u"Label Printer", u"LP-620", u"LP62-0091", u"Yes")};

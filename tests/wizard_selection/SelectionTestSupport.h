@@ -1,12 +1,12 @@
 #pragma once
 
 #include "data/IRavIrezo.h"
+#include "data/LocalDate.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/Dialog.h"
 #include "tests/support/DialogInput.h"
 #include "tests/support/ModalScript.h"
 #include "tests/support/RecordingAgent.h"
-#include "data/LocalDate.h"
 
 #include <gtest/gtest.h>
 

@@ -21,7 +21,9 @@ struct IconDesign {
     std::vector<Point> bird;
 
     explicit IconDesign(int size)
-        : centre(size / 2.0), radius(size / 2.0 - 0.5), sunRadius(radius * 0.62),
+        : centre(size / 2.0),
+          radius(size / 2.0 - 0.5),
+          sunRadius(radius * 0.62),
           bird(Kestrel(centre, centre + size * 0.05, size * 0.50))
     {
     }

@@ -51,7 +51,9 @@ std::vector<Rgb> MedianCut(std::vector<Rgb> colours, std::size_t count)
         if (widest == boxes.size())
             break;
         Box box = boxes[widest];
-        const auto key = [widestChannel](const Rgb& c) { return widestChannel == 0 ? c.r : widestChannel == 1 ? c.g : c.b; };
+        const auto key = [widestChannel](const Rgb& c) {
+            return widestChannel == 0 ? c.r : widestChannel == 1 ? c.g : c.b;
+        };
         std::sort(colours.begin() + box.begin, colours.begin() + box.end,
                   [&](const Rgb& a, const Rgb& b) { return key(a) < key(b); });
         const std::size_t middle = box.begin + (box.end - box.begin) / 2;

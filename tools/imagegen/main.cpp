@@ -50,9 +50,9 @@ int main(int argc, char** argv)
     const Bytes picture = EncodePicture(DrawPicture());
     const Bytes icon = EncodeIconGroup();
     bool written = WriteSource(folder + "/Picture138.cpp", "g_picture138", picture) &&
-                         WriteSource(folder + "/Icon128.cpp", "g_icon128", icon) &&
-                         WriteFile(folder + "/picture138.bmp", BitmapFile(picture)) &&
-                         WriteFile(folder + "/icon128.ico", icon);
+                   WriteSource(folder + "/Icon128.cpp", "g_icon128", icon) &&
+                   WriteFile(folder + "/picture138.bmp", BitmapFile(picture)) &&
+                   WriteFile(folder + "/icon128.ico", icon);
     for (int i = 2; i < argc && written; ++i) {
         const int size = std::atoi(argv[i]);
         if (size < 1 || size > 1024) {

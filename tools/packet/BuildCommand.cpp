@@ -44,7 +44,7 @@ int Build(bool encode, std::ostream& out, std::ostream& err)
     return kExitOk;
 }
 
-} // namespace
+}  // namespace
 
 int RunBuild(bool encode, std::ostream& out, std::ostream& err)
 {

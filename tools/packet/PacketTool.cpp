@@ -90,7 +90,7 @@ constexpr Command kCommands[] = {
     {"build", BuildDocument},
 };
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -100,8 +100,7 @@ int main(int argc, char** argv)
         std::cout << kUsage;
         return kExitOk;
     }
-    if (argc == 3 && command.empty() && std::string_view(argv[1]) == "build"
-        && std::string_view(argv[2]) == "--encode")
+    if (argc == 3 && command.empty() && std::string_view(argv[1]) == "build" && std::string_view(argv[2]) == "--encode")
         return RunBuild(true, std::cout, std::cerr);
     for (const Command& known : kCommands) {
         if (command == known.name)

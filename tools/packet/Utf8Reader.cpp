@@ -53,7 +53,7 @@ Latin1Result Failure(std::string error, std::size_t offset)
     return result;
 }
 
-} // namespace
+}  // namespace
 
 Latin1Result Utf8ToLatin1(std::string_view text)
 {

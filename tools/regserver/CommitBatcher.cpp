@@ -23,7 +23,7 @@ std::thread StartWithoutSignals(std::function<void()> body)
     return thread;
 }
 
-} // namespace
+}  // namespace
 
 CCommitBatcher::CCommitBatcher(CommitFunction commit, std::size_t maxBatch)
     : m_commit(std::move(commit)), m_maxBatch(maxBatch), m_committer(StartWithoutSignals([this] { Run(); }))
@@ -65,7 +65,8 @@ void CCommitBatcher::Run()
         if (m_waiting.empty())
             return;
         const std::size_t count = std::min(m_waiting.size(), m_maxBatch);
-        std::vector<PendingRegistration*> batch(m_waiting.begin(), m_waiting.begin() + static_cast<std::ptrdiff_t>(count));
+        std::vector<PendingRegistration*> batch(m_waiting.begin(),
+                                                m_waiting.begin() + static_cast<std::ptrdiff_t>(count));
         m_waiting.erase(m_waiting.begin(), m_waiting.begin() + static_cast<std::ptrdiff_t>(count));
         lock.unlock();
         try {

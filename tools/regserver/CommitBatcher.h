@@ -17,7 +17,7 @@ struct PendingRegistration {
     const Registration& registration;
     std::string_view document;
     std::string_view received;
-    std::string digest; // of the document, to recognise the same document sent again
+    std::string digest;  // of the document, to recognise the same document sent again
     CRegistrationStore::StoreResult result;
     bool finished = false;
 };

@@ -25,7 +25,7 @@ std::string MaskPasswordParameter(const std::string& query)
     return out;
 }
 
-} // namespace
+}  // namespace
 
 bool IsPostgresUri(const std::string& target)
 {

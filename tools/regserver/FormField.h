@@ -5,7 +5,7 @@
 struct FormFieldResult {
     enum class Status { Found, Missing, Repeated };
     Status status = Status::Missing;
-    std::string_view value; // as sent: percent-escapes are left to the reader of the value
+    std::string_view value;  // as sent: percent-escapes are left to the reader of the value
 };
 
 // Looks up one field of an "application/x-www-form-urlencoded" text (a query or

@@ -74,7 +74,7 @@ HttpResponse ServerFull()
     return response;
 }
 
-} // namespace
+}  // namespace
 
 struct CHttpFront::Connection {
     enum class State { Reading, Working, Writing, Lingering };
@@ -84,7 +84,7 @@ struct CHttpFront::Connection {
     std::uint64_t id;
     int fd;
     SSL* ssl = nullptr;
-    std::string client; // empty for a refused connection: it is not counted
+    std::string client;  // empty for a refused connection: it is not counted
     bool refused = false;
     State state = State::Reading;
     CHttpRequestParser parser;
@@ -95,12 +95,12 @@ struct CHttpFront::Connection {
     bool peerClosed = false;
     bool continueSent = false;
     bool headRequest = false;
-    bool http10 = false; // an HTTP/1.0 client keeps the connection only when told so
+    bool http10 = false;  // an HTTP/1.0 client keeps the connection only when told so
     bool tlsWantsRead = false;
     bool tlsWantsWrite = false;
     std::uint32_t watched = 0;
-    Clock::time_point since;        // the state's start
-    Clock::time_point requestStart; // the request's first byte
+    Clock::time_point since;         // the state's start
+    Clock::time_point requestStart;  // the request's first byte
 };
 
 CHttpFront::CHttpFront(const HttpFrontOptions& options, Handler handler, const CTlsContext* tls)
@@ -135,8 +135,8 @@ int CHttpFront::Bind(const std::string& host, int port)
     if (getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0)
         return -1;
     for (addrinfo* address = found; address && m_listener < 0; address = address->ai_next) {
-        const int fd = socket(address->ai_family, address->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC,
-                              address->ai_protocol);
+        const int fd =
+            socket(address->ai_family, address->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, address->ai_protocol);
         if (fd < 0)
             continue;
         // Not SO_REUSEPORT: a second server on the same port must fail rather than take half the registrations.
@@ -450,7 +450,7 @@ bool CHttpFront::Flush(Connection& connection)
 bool CHttpFront::Respond(Connection& connection, const HttpResponse& response, bool close)
 {
     close = close || !connection.parser.KeepAlive() || connection.peerClosed || m_shuttingDown;
-    const Persistence persistence = close ? Persistence::Close
+    const Persistence persistence = close               ? Persistence::Close
                                     : connection.http10 ? Persistence::KeepAlive
                                                         : Persistence::Default;
     connection.out += Serialize(response, persistence, !connection.headRequest);
@@ -557,8 +557,7 @@ void CHttpFront::CheckDeadlines()
             if (inState > m_options.lingerTime)
                 Close(connection);
             break;
-        case Connection::State::Working:
-            break;
+        case Connection::State::Working: break;
         }
     }
 }

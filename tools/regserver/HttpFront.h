@@ -20,15 +20,15 @@ class CTlsContext;
 
 struct HttpFrontOptions {
     std::size_t maxConnections = 1024;
-    std::size_t maxClientConnections = 64; // from one client address
+    std::size_t maxClientConnections = 64;  // from one client address
     std::size_t workers = 64;
     HttpLimits limits;
-    std::chrono::milliseconds headDeadline{10000};    // first byte to the end of the head
-    std::chrono::milliseconds requestDeadline{60000}; // first byte to the end of the body
-    std::chrono::milliseconds keepAliveIdle{5000};    // between requests
-    std::chrono::milliseconds writeDeadline{30000};   // one answer going out
-    std::chrono::milliseconds lingerTime{2000};       // reading and dropping what follows a last answer
-    std::chrono::milliseconds shutdownGrace{3000};    // for answers under way at shutdown
+    std::chrono::milliseconds headDeadline{10000};     // first byte to the end of the head
+    std::chrono::milliseconds requestDeadline{60000};  // first byte to the end of the body
+    std::chrono::milliseconds keepAliveIdle{5000};     // between requests
+    std::chrono::milliseconds writeDeadline{30000};    // one answer going out
+    std::chrono::milliseconds lingerTime{2000};        // reading and dropping what follows a last answer
+    std::chrono::milliseconds shutdownGrace{3000};     // for answers under way at shutdown
 };
 
 // The server's HTTP/1.1 side: one thread waits on every connection (epoll),
@@ -83,12 +83,12 @@ private:
     const CTlsContext* m_tls;
     int m_listener = -1;
     int m_epoll = -1;
-    int m_wake = -1; // eventfd: answers ready, or Stop
+    int m_wake = -1;  // eventfd: answers ready, or Stop
     std::atomic<bool> m_stopRequested = false;
     bool m_shuttingDown = false;
     Clock::time_point m_shutdownEnd;
     bool m_acceptPaused = false;
-    std::uint64_t m_nextId = 2; // 0 and 1 are the listener and the wake-up
+    std::uint64_t m_nextId = 2;  // 0 and 1 are the listener and the wake-up
     std::map<std::uint64_t, ConnectionPtr> m_connections;
     std::map<std::string, std::size_t> m_perClient;
     std::size_t m_refusing = 0;

@@ -8,9 +8,9 @@
 // One request as the HTTP front hands it to the server: head and whole body.
 struct HttpRequest {
     std::string method;
-    std::string target; // path and query, as sent
-    int minorVersion = 1; // HTTP/1.x
-    std::vector<std::pair<std::string, std::string>> headers; // names in lower case
+    std::string target;                                        // path and query, as sent
+    int minorVersion = 1;                                      // HTTP/1.x
+    std::vector<std::pair<std::string, std::string>> headers;  // names in lower case
     std::string body;
 
     // The first value of a header (name in lower case), or empty.
@@ -21,7 +21,7 @@ struct HttpResponse {
     int status = 200;
     std::string contentType;
     std::string body;
-    std::vector<std::pair<std::string, std::string>> headers; // besides Content-Type and Content-Length
+    std::vector<std::pair<std::string, std::string>> headers;  // besides Content-Type and Content-Length
 };
 
 // The reason phrase of the status line.

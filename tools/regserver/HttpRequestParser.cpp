@@ -59,7 +59,7 @@ bool ListHas(std::string_view list, std::string_view token)
     return false;
 }
 
-} // namespace
+}  // namespace
 
 void CHttpRequestParser::Reset()
 {
@@ -109,8 +109,8 @@ CHttpRequestParser::Status CHttpRequestParser::ReadHead(std::string& input)
         const bool requestLine = m_lineStart == 0;
         const std::size_t length = (newline == std::string::npos ? input.size() : newline) - m_lineStart;
         if (requestLine && length > m_limits.maxRequestLine)
-            return Fail(414, "Request line too long: the limit is " + std::to_string(m_limits.maxRequestLine) +
-                                 " bytes.");
+            return Fail(414,
+                        "Request line too long: the limit is " + std::to_string(m_limits.maxRequestLine) + " bytes.");
         if (!requestLine && m_headerBytes + length > m_limits.maxHeaderBytes)
             return Fail(431, "Request header fields too large: the limit is " +
                                  std::to_string(m_limits.maxHeaderBytes) + " bytes.");
@@ -168,8 +168,9 @@ bool CHttpRequestParser::ParseRequestLine(std::string_view line)
         Fail(400, "Bad request: the request line is not METHOD TARGET HTTP/1.x.");
         return false;
     }
-    if (version.size() != 8 || version.substr(0, 5) != "HTTP/" || !std::isdigit(static_cast<unsigned char>(version[5])) ||
-        version[6] != '.' || !std::isdigit(static_cast<unsigned char>(version[7]))) {
+    if (version.size() != 8 || version.substr(0, 5) != "HTTP/" ||
+        !std::isdigit(static_cast<unsigned char>(version[5])) || version[6] != '.' ||
+        !std::isdigit(static_cast<unsigned char>(version[7]))) {
         Fail(400, "Bad request: the request line is not METHOD TARGET HTTP/1.x.");
         return false;
     }
@@ -294,7 +295,8 @@ CHttpRequestParser::Status CHttpRequestParser::ReadChunked(std::string& input)
             const std::string_view digits = Trim(line.substr(0, line.find(';')));
             std::size_t size = 0;
             const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), size, 16);
-            if (ec == std::errc::result_out_of_range || (ec == std::errc() && size > m_limits.maxBody - m_request.body.size()))
+            if (ec == std::errc::result_out_of_range ||
+                (ec == std::errc() && size > m_limits.maxBody - m_request.body.size()))
                 return Fail(413, "Request body too large: the limit is 1 MiB.");
             if (ec != std::errc() || end != digits.data() + digits.size())
                 return Fail(400, "Bad request: a chunk size is not a hexadecimal number.");

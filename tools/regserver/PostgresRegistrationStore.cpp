@@ -205,10 +205,19 @@ struct StoreParameters {
         };
         addItems(pending.registration.applications, "application");
         addItems(pending.registration.devices, "device");
-        texts = {std::string(pending.received), std::string(pending.document), pending.digest,
-                 TextArray(names), TextArray(values), TextArray(kinds), IntegerArray(positions), TextArray(ids),
-                 TextArray(fieldKinds), IntegerArray(fieldItems), IntegerArray(fieldPositions),
-                 TextArray(fieldNames), TextArray(fieldValues)};
+        texts = {std::string(pending.received),
+                 std::string(pending.document),
+                 pending.digest,
+                 TextArray(names),
+                 TextArray(values),
+                 TextArray(kinds),
+                 IntegerArray(positions),
+                 TextArray(ids),
+                 TextArray(fieldKinds),
+                 IntegerArray(fieldItems),
+                 IntegerArray(fieldPositions),
+                 TextArray(fieldNames),
+                 TextArray(fieldValues)};
         for (const std::string& text : texts) {
             pointers.push_back(text.c_str());
             lengths.push_back(static_cast<int>(text.size()));
@@ -222,7 +231,7 @@ struct StoreParameters {
     std::vector<int> formats;
 };
 
-} // namespace
+}  // namespace
 
 CPostgresRegistrationStore::CPostgresRegistrationStore(const std::string& uri) : m_uri(uri), m_shownUri(MaskedUri(uri))
 {
@@ -235,8 +244,7 @@ CPostgresRegistrationStore::~CPostgresRegistrationStore()
     PQfinish(m_connection);
 }
 
-std::unique_ptr<CPostgresRegistrationStore> CPostgresRegistrationStore::Open(const std::string& uri,
-                                                                             std::string& error)
+std::unique_ptr<CPostgresRegistrationStore> CPostgresRegistrationStore::Open(const std::string& uri, std::string& error)
 {
     std::unique_ptr<CPostgresRegistrationStore> store(new CPostgresRegistrationStore(uri));
     if (!store->Connect(error) || !store->PrepareSchema(error))
@@ -268,7 +276,8 @@ bool CPostgresRegistrationStore::Connect(std::string& error)
     m_connection = PQconnectdbParams(keywords, values, 1);
     if (PQstatus(m_connection) == CONNECTION_OK) {
         // Notices (of the server's own) are no concern of the server's log.
-        PQsetNoticeProcessor(m_connection, [](void*, const char*) {}, nullptr);
+        PQsetNoticeProcessor(
+            m_connection, [](void*, const char*) {}, nullptr);
         return true;
     }
     error = m_shownUri + ": " + MessageOf(m_connection);
@@ -368,17 +377,17 @@ bool CPostgresRegistrationStore::StoreBatch(std::span<PendingRegistration* const
 
     for (PendingRegistration* pending : batch) {
         const StoreParameters parameters(*pending);
-        const CResult stored(PQexecPrepared(m_connection, kStoreRegistration, static_cast<int>(parameters.pointers.size()),
-                                            parameters.pointers.data(), parameters.lengths.data(),
-                                            parameters.formats.data(), 0));
+        const CResult stored(PQexecPrepared(m_connection, kStoreRegistration,
+                                            static_cast<int>(parameters.pointers.size()), parameters.pointers.data(),
+                                            parameters.lengths.data(), parameters.formats.data(), 0));
         if (!Expect(stored.get(), PGRES_TUPLES_OK))
             return false;
         if (PQntuples(stored.get()) != 1) {
             m_failure = {Outcome::Failed, 0, "storing a registration gave no number"};
             return false;
         }
-        pending->result = {stored.Text(0, 1) == "t" ? Outcome::Stored : Outcome::AlreadyStored,
-                           std::stoll(stored.Text(0, 0)), {}};
+        pending->result = {
+            stored.Text(0, 1) == "t" ? Outcome::Stored : Outcome::AlreadyStored, std::stoll(stored.Text(0, 0)), {}};
     }
 
     const CResult committed(PQexec(m_connection, "COMMIT"));

@@ -22,8 +22,7 @@ public:
 
     ~CPostgresRegistrationStore() override;
 
-    StoreResult Store(const Registration& registration, std::string_view document,
-                      std::string_view received) override;
+    StoreResult Store(const Registration& registration, std::string_view document, std::string_view received) override;
     bool List(std::ostream& out, std::string& error) override;
 
 private:
@@ -41,9 +40,9 @@ private:
     bool Expect(pg_result* result, int expected);
 
     const std::string m_uri;
-    const std::string m_shownUri; // with the password masked
+    const std::string m_shownUri;  // with the password masked
     pg_conn* m_connection = nullptr;
-    std::mutex m_mutex; // the connection
-    StoreResult m_failure; // the last failure, for the batch it breaks
-    std::unique_ptr<CCommitBatcher> m_batcher; // only when writing
+    std::mutex m_mutex;                         // the connection
+    StoreResult m_failure;                      // the last failure, for the batch it breaks
+    std::unique_ptr<CCommitBatcher> m_batcher;  // only when writing
 };

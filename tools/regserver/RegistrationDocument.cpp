@@ -60,10 +60,7 @@ private:
     {
         static_cast<CRegistrationDocumentParser*>(self)->Start(name, attributes);
     }
-    static void XMLCALL OnEnd(void* self, const XML_Char*)
-    {
-        static_cast<CRegistrationDocumentParser*>(self)->End();
-    }
+    static void XMLCALL OnEnd(void* self, const XML_Char*) { static_cast<CRegistrationDocumentParser*>(self)->End(); }
     static void XMLCALL OnText(void* self, const XML_Char* text, int length)
     {
         static_cast<CRegistrationDocumentParser*>(self)->Text(std::string_view(text, static_cast<std::size_t>(length)));
@@ -85,15 +82,11 @@ private:
         if (m_open.empty())
             return StartRoot(name, attributes);
         switch (m_open.back()) {
-        case Node::Root:
-            return StartSection(name, attributes);
+        case Node::Root: return StartSection(name, attributes);
         case Node::Customer:
-        case Node::Item:
-            return StartField(name, attributes);
-        case Node::ApplicationList:
-            return StartItem(name, attributes, "application", m_registration.applications);
-        case Node::DeviceList:
-            return StartItem(name, attributes, "device", m_registration.devices);
+        case Node::Item: return StartField(name, attributes);
+        case Node::ApplicationList: return StartItem(name, attributes, "application", m_registration.applications);
+        case Node::DeviceList: return StartItem(name, attributes, "device", m_registration.devices);
         case Node::Field:
             return Fail("element <" + std::string(name) + "> inside the value of <" + m_fields->back().name + ">");
         }
@@ -216,7 +209,7 @@ private:
     std::string m_error;
 };
 
-} // namespace
+}  // namespace
 
 DocumentParseResult ParseRegistrationDocument(std::string_view bytes)
 {

@@ -49,7 +49,7 @@ std::string Escape(const char* format, unsigned value)
     return escape;
 }
 
-} // namespace
+}  // namespace
 
 std::string PrintableText(std::string_view text)
 {

@@ -11,7 +11,7 @@
 struct ListingRow {
     long long number = 0;
     std::string received;
-    std::string itemKind; // "application" or "device"; empty for the customer
+    std::string itemKind;  // "application" or "device"; empty for the customer
     long long itemPosition = 0;
     std::string itemId;
     bool hasField = false;

@@ -37,11 +37,13 @@ HttpResponse Reply(const SubmissionReply& reply)
     return response;
 }
 
-} // namespace
+}  // namespace
 
 CRegistrationServer::CRegistrationServer(CRegistrationStore& store, const HttpFrontOptions& options,
                                          const CTlsContext* tls)
-    : m_store(store), m_front(options, [this](const HttpRequest& request) { return Answer(request); }, tls)
+    : m_store(store),
+      m_front(
+          options, [this](const HttpRequest& request) { return Answer(request); }, tls)
 {
 }
 

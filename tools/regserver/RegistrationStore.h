@@ -14,8 +14,8 @@ public:
     enum class Outcome { Stored, AlreadyStored, Unavailable, Failed };
     struct StoreResult {
         Outcome outcome = Outcome::Failed;
-        long long number = 0; // the registration's number when Stored or AlreadyStored
-        std::string error;    // for the server's log when Unavailable or Failed
+        long long number = 0;  // the registration's number when Stored or AlreadyStored
+        std::string error;     // for the server's log when Unavailable or Failed
     };
 
     // "postgresql://" or "postgres://" -> PostgreSQL (libpq), anything else a SQLite file path.

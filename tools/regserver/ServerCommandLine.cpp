@@ -56,11 +56,11 @@ bool IsOption(const std::string& option, ServerCommandLine::Mode mode)
     if (option == "--db")
         return true;
     return mode == ServerCommandLine::Mode::Serve &&
-           (option == "--listen" || option == "--tls-cert" || option == "--tls-key" ||
-            option == "--max-connections" || option == "--max-client-connections");
+           (option == "--listen" || option == "--tls-cert" || option == "--tls-key" || option == "--max-connections" ||
+            option == "--max-client-connections");
 }
 
-} // namespace
+}  // namespace
 
 ServerCommandLine ParseServerCommandLine(const std::vector<std::string>& args)
 {

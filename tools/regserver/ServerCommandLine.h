@@ -10,11 +10,11 @@ struct ServerCommandLine {
     std::string host = "127.0.0.1";
     int port = 8080;
     std::string database;
-    std::string tlsCertificate; // both set, or neither (plain HTTP)
+    std::string tlsCertificate;  // both set, or neither (plain HTTP)
     std::string tlsKey;
     std::size_t maxConnections = 1024;
     std::size_t maxClientConnections = 64;
-    std::string error; // set when the arguments cannot be used
+    std::string error;  // set when the arguments cannot be used
 };
 
 inline constexpr const char* kServerUsage =

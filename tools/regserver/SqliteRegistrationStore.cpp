@@ -7,7 +7,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-
 namespace {
 
 constexpr const char* kSchema = R"sql(
@@ -194,15 +193,14 @@ bool PrepareSchema(sqlite3* db, const std::string& path, std::string& error)
         ok = Exec(db, kSchema) && Exec(db, kSchemaVersion1);
     if (ok && Exec(db, "COMMIT"))
         return true;
-    error = version > kSchemaVersion
-                ? path + ": the database was made by a newer kestrin-regserver (schema version " +
-                      std::to_string(version) + ")"
-                : Describe(db, path);
+    error = version > kSchemaVersion ? path + ": the database was made by a newer kestrin-regserver (schema version " +
+                                           std::to_string(version) + ")"
+                                     : Describe(db, path);
     Exec(db, "ROLLBACK");
     return false;
 }
 
-} // namespace
+}  // namespace
 
 struct CSqliteRegistrationStore::Statements {
     explicit Statements(sqlite3* db)
@@ -333,18 +331,30 @@ bool CSqliteRegistrationStore::StoreRows(const Registration& registration, std::
 
     for (std::size_t i = 0; i < registration.customer.size(); ++i) {
         const RegistrationField& field = registration.customer[i];
-        if (!statements.insertCustomerField.Bind(1, id).Bind(2, static_cast<long long>(i)).Bind(3, field.name).Bind(4, field.value).Run())
+        if (!statements.insertCustomerField.Bind(1, id)
+                 .Bind(2, static_cast<long long>(i))
+                 .Bind(3, field.name)
+                 .Bind(4, field.value)
+                 .Run())
             return false;
     }
 
     const auto storeItems = [&](const std::vector<RegistrationItem>& items, std::string_view kind) {
         for (std::size_t i = 0; i < items.size(); ++i) {
-            if (!statements.insertItem.Bind(1, id).Bind(2, kind).Bind(3, static_cast<long long>(i)).Bind(4, items[i].id).Run())
+            if (!statements.insertItem.Bind(1, id)
+                     .Bind(2, kind)
+                     .Bind(3, static_cast<long long>(i))
+                     .Bind(4, items[i].id)
+                     .Run())
                 return false;
             const long long row = sqlite3_last_insert_rowid(m_db);
             const auto& fields = items[i].fields;
             for (std::size_t f = 0; f < fields.size(); ++f) {
-                if (!statements.insertItemField.Bind(1, row).Bind(2, static_cast<long long>(f)).Bind(3, fields[f].name).Bind(4, fields[f].value).Run())
+                if (!statements.insertItemField.Bind(1, row)
+                         .Bind(2, static_cast<long long>(f))
+                         .Bind(3, fields[f].name)
+                         .Bind(4, fields[f].value)
+                         .Run())
                     return false;
             }
         }

@@ -21,8 +21,7 @@ public:
 
     ~CSqliteRegistrationStore() override;
 
-    StoreResult Store(const Registration& registration, std::string_view document,
-                      std::string_view received) override;
+    StoreResult Store(const Registration& registration, std::string_view document, std::string_view received) override;
     bool List(std::ostream& out, std::string& error) override;
 
 private:
@@ -36,7 +35,7 @@ private:
                    std::string_view digest, long long& id);
 
     sqlite3* m_db;
-    std::mutex m_mutex; // the connection
+    std::mutex m_mutex;  // the connection
     std::unique_ptr<Statements> m_statements;
-    std::unique_ptr<CCommitBatcher> m_batcher; // only when writing
+    std::unique_ptr<CCommitBatcher> m_batcher;  // only when writing
 };

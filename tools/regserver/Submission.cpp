@@ -19,7 +19,7 @@ SubmissionReply Plain(int status, std::string message)
     return {status, std::string(kPlainText), std::move(message) + "\n"};
 }
 
-} // namespace
+}  // namespace
 
 SubmissionReply AcceptSubmission(std::string_view form, std::string_view received, CRegistrationStore& store)
 {
@@ -48,8 +48,7 @@ SubmissionReply AcceptSubmission(std::string_view form, std::string_view receive
         reply.retryAfterSeconds = kRetryAfterSeconds;
         return reply;
     }
-    case CRegistrationStore::Outcome::Failed:
-        break;
+    case CRegistrationStore::Outcome::Failed: break;
     }
     std::cerr << "kestrin-regserver: cannot store a registration: " << stored.error << std::endl;
     return Plain(500, "The registration could not be stored. Please try again later.");

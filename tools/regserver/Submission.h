@@ -9,7 +9,7 @@ struct SubmissionReply {
     int status = 0;
     std::string contentType;
     std::string body;
-    int retryAfterSeconds = 0; // sent as Retry-After when not 0
+    int retryAfterSeconds = 0;  // sent as Retry-After when not 0
 };
 
 // One registration request, independent of HTTP: form is the query of a GET

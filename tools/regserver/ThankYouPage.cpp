@@ -37,7 +37,7 @@ void AppendItems(std::string& page, std::string_view heading, const std::vector<
     page += "</ul>\n";
 }
 
-} // namespace
+}  // namespace
 
 std::string EscapeHtml(std::string_view text)
 {

@@ -47,7 +47,7 @@ EVP_PKEY* ReadPrivateKey(const std::string& keyFile, std::string& error)
     return key;
 }
 
-} // namespace
+}  // namespace
 
 std::unique_ptr<CTlsContext> CTlsContext::Load(const std::string& certificateFile, const std::string& keyFile,
                                                std::string& error)

@@ -105,8 +105,7 @@ int Serve(const ServerCommandLine& line)
         return 1;
     }
     // Tests and scripts read the port from this line when they asked for port 0.
-    std::cout << "kestrin-regserver: listening on " << line.host << ':' << port << (tls ? " (HTTPS)" : "")
-              << std::endl;
+    std::cout << "kestrin-regserver: listening on " << line.host << ':' << port << (tls ? " (HTTPS)" : "") << std::endl;
     if (!server.Run()) {
         std::cerr << "kestrin-regserver: the server failed" << std::endl;
         return 1;
@@ -115,7 +114,7 @@ int Serve(const ServerCommandLine& line)
     return 0;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
