@@ -1,7 +1,5 @@
 #include "tests/e2e/E2EFixture.h"
 
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -146,23 +144,6 @@ ChildRun EndToEnd::RunWizard(const std::string& route, const std::vector<std::st
     all.push_back("LSAN_OPTIONS=suppressions=" KESTRIN_E2E_LSAN_SUPPRESSIONS ":print_suppressions=0");
     all.insert(all.end(), environment.begin(), environment.end());
     return RunChild({KESTRIN_E2E_CHILD}, all);
-}
-
-int FreeLoopbackPort()
-{
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0)
-        return 0;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    int port = 0;
-    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    close(fd);
-    return port;
 }
 
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::seconds limit)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/support/ChildProcess.h"
+#include "tests/support/LoopbackListener.h"
 
 #include <gtest/gtest.h>
 
@@ -46,10 +47,6 @@ protected:
 
     std::filesystem::path m_folder;
 };
-
-// A free TCP port on 127.0.0.1 (bound and released; nothing else on this
-// machine hands ports out meanwhile in practice).
-int FreeLoopbackPort();
 
 // Checks `condition` until it holds or `limit` has passed; true when it held.
 bool WaitUntil(const std::function<bool()>& condition, std::chrono::seconds limit);

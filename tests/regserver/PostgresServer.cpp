@@ -1,12 +1,12 @@
 #include "tests/regserver/PostgresServer.h"
 
+#include "tests/support/LoopbackListener.h"
+
 #include <libpq-fe.h>
 
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <pwd.h>
 #include <spawn.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -29,21 +29,6 @@ std::filesystem::path ServerPrograms()
             newest = bin;
     }
     return newest;
-}
-
-int FreePort()
-{
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    int port = 0;
-    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
-        port = ntohs(address.sin_port);
-    close(fd);
-    return port;
 }
 
 std::string ReadLog(const std::filesystem::path& path)
@@ -103,7 +88,7 @@ bool CPostgresServer::Create(std::string& error)
         error = "PostgreSQL is missing: run scripts/bootstrap (package postgresql)";
         return false;
     }
-    m_port = FreePort();
+    m_port = FreeLoopbackPort();
     std::filesystem::create_directories(m_folder);
     if (geteuid() == 0) {
         const passwd* postgres = getpwnam("postgres");

@@ -8,6 +8,25 @@
 #include <stdexcept>
 #include <vector>
 
+// A free TCP port on 127.0.0.1 (bound and released; nothing else on this
+// machine hands ports out meanwhile in practice), or 0.
+inline int FreeLoopbackPort()
+{
+    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return 0;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    int port = 0;
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    close(fd);
+    return port;
+}
+
 // A TCP listener on 127.0.0.1 at a free port, for connection tests.
 class LoopbackListener {
 public:
