@@ -34,14 +34,6 @@ std::string Hex(const std::string& bytes)
     return out;
 }
 
-// The number on the thank-you page, or 0.
-long long NumberOf(const std::string& page)
-{
-    const std::string marker = "under number ";
-    const std::size_t at = page.find(marker);
-    return at == std::string::npos ? 0 : std::stoll(page.substr(at + marker.size()));
-}
-
 class RegServerPostgresTest : public testing::Test {
 protected:
     void SetUp() override

@@ -22,14 +22,6 @@ constexpr const char* kPath = "/prodreg/kestrinregresp.cfm";
 
 using Rows = std::vector<std::vector<std::string>>;
 
-// The thank-you page's registration number, or 0.
-long long NumberOf(const std::string& page)
-{
-    const std::string marker = "under number ";
-    const std::size_t at = page.find(marker);
-    return at == std::string::npos ? 0 : std::stoll(page.substr(at + marker.size()));
-}
-
 class RegServerTest : public testing::Test {
 protected:
     void SetUp() override

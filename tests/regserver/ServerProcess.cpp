@@ -121,3 +121,10 @@ ToolRun RunRegServer(const std::vector<std::string>& args, bool withStderr)
     waitpid(pid, &run.status, 0);
     return run;
 }
+
+long long NumberOf(const std::string& page)
+{
+    const std::string marker = "under number ";
+    const std::size_t at = page.find(marker);
+    return at == std::string::npos ? 0 : std::stoll(page.substr(at + marker.size()));
+}

@@ -41,3 +41,6 @@ struct ToolRun {
     std::string output;
 };
 ToolRun RunRegServer(const std::vector<std::string>& args, bool withStderr = false);
+
+// The registration number on the server's thank-you page, or 0.
+long long NumberOf(const std::string& page);
