@@ -55,37 +55,14 @@ std::vector<std::size_t> TakeFromList(const Vocabulary& vocabulary, Record& reco
 
 }  // namespace
 
-CRavIrezoAgent::CRavIrezoAgent(std::string databasePath) : m_store(std::move(databasePath)) {}
+CRavIrezoAgent::CRavIrezoAgent(std::string databasePath)
+    : CComponentObject(IID_IRavIrezo), m_store(std::move(databasePath))
+{
+}
 
 bool CRavIrezoAgent::CustomerSection::Dirty() const
 {
     return std::find(changed.begin(), changed.end(), true) != changed.end();
-}
-
-HRESULT CRavIrezoAgent::QueryInterface(REFIID riid, void** ppvObject)
-{
-    if (ppvObject == nullptr)
-        return E_POINTER;
-    if (!(riid == IID_IUnknown || riid == IID_IRavIrezo)) {
-        *ppvObject = nullptr;
-        return E_NOINTERFACE;
-    }
-    *ppvObject = static_cast<IRavIrezo*>(this);
-    AddRef();
-    return S_OK;
-}
-
-ULONG CRavIrezoAgent::AddRef()
-{
-    return ++m_references;
-}
-
-ULONG CRavIrezoAgent::Release()
-{
-    const ULONG left = --m_references;
-    if (left == 0)
-        delete this;
-    return left;
 }
 
 LONG CRavIrezoAgent::ProcessCommand(CRegCommandParam* param)

@@ -3,8 +3,8 @@
 #include "agent/RegistrationStore.h"
 #include "agent/Vocabulary.h"
 #include "data/IRavIrezo.h"
+#include "platform/com/ComponentObject.h"
 
-#include <atomic>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,13 +19,9 @@
 //
 // Load reads the database unless the section holds changes that have not been
 // saved yet: those belong to the running registration and are kept.
-class CRavIrezoAgent final : public IRavIrezo {
+class CRavIrezoAgent final : public CComponentObject<CRavIrezoAgent, IRavIrezo> {
 public:
     explicit CRavIrezoAgent(std::string databasePath);
-
-    HRESULT QueryInterface(REFIID riid, void** ppvObject) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
 
     LONG ProcessCommand(CRegCommandParam* param) override;
     LONG SaveCustomer() override;
@@ -48,6 +44,7 @@ public:
     LONG SetDevice(CRegPropertyList* list, LONG index) override;
 
 private:
+    friend class CComponentObject<CRavIrezoAgent, IRavIrezo>;
     ~CRavIrezoAgent() = default;
 
     struct CustomerSection {
@@ -78,7 +75,6 @@ private:
     // Whether another item of the section than `except` has this ID.
     static bool HoldsId(const ItemSection& section, std::u16string_view id, const Record* except = nullptr);
 
-    std::atomic<ULONG> m_references{1};
     RegistrationStore m_store;
     CustomerSection m_customer;
     ItemSection m_applications{kApplicationVocabulary};

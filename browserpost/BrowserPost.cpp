@@ -116,32 +116,6 @@ std::u16string FileUrl(const std::string& path)
 
 }  // namespace
 
-HRESULT CBrowserPost::QueryInterface(REFIID riid, void** ppvObject)
-{
-    if (ppvObject == nullptr)
-        return E_POINTER;
-    if (!(riid == IID_IUnknown || riid == IID_IDispatch)) {
-        *ppvObject = nullptr;
-        return E_NOINTERFACE;
-    }
-    *ppvObject = static_cast<IDispatch*>(this);
-    AddRef();
-    return S_OK;
-}
-
-ULONG CBrowserPost::AddRef()
-{
-    return ++m_refs;
-}
-
-ULONG CBrowserPost::Release()
-{
-    const ULONG left = --m_refs;
-    if (left == 0)
-        delete this;
-    return left;
-}
-
 HRESULT CBrowserPost::GetTypeInfoCount(UINT* pctinfo)
 {
     if (pctinfo == nullptr)

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/com/Automation.h"
+#include "platform/com/ComponentObject.h"
 
-#include <atomic>
 #include <string>
 
 // The class that the ProgID "InternetExplorer.Application" names, so that the
@@ -15,16 +15,12 @@ constexpr CLSID CLSID_InternetExplorer = {0x0002DF01, 0x0000, 0x0000, {0xC0, 0, 
 // page holding the form and opens it with the default browser command, and
 // the page submits itself, so the browser sends the POST and shows the
 // server's answer. Visible succeeds (the browser shows its own window).
-class CBrowserPost final : public IDispatch {
+class CBrowserPost final : public CComponentObject<CBrowserPost, IDispatch> {
 public:
     static constexpr DISPID kNavigate = 104;
     static constexpr DISPID kVisible = 402;
 
-    CBrowserPost() = default;
-
-    HRESULT QueryInterface(REFIID riid, void** ppvObject) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
+    CBrowserPost() : CComponentObject(IID_IDispatch) {}
 
     HRESULT GetTypeInfoCount(UINT* pctinfo) override;
     HRESULT GetTypeInfo(UINT iTInfo, LCID lcid, ITypeInfo** ppTInfo) override;
@@ -33,11 +29,10 @@ public:
                    VARIANT* pVarResult, EXCEPINFO* pExcepInfo, UINT* puArgErr) override;
 
 private:
+    friend class CComponentObject<CBrowserPost, IDispatch>;
     ~CBrowserPost() = default;
 
     // Navigate(URL, Flags, TargetFrameName, PostData, Headers); Flags and the
     // frame are not used.
     HRESULT Navigate(const DISPPARAMS& params);
-
-    std::atomic<ULONG> m_refs{1};
 };

@@ -1,19 +1,24 @@
 #include "TestServer.h"
 
-#include "tests/support/TestClassFactory.h"
+#include "platform/com/ClassFactory.h"
+#include "platform/com/ComponentObject.h"
+
+#include <new>
 
 namespace {
 
-class Thing final : public CTestObject<Thing, ITestThing, IID_ITestThing> {
+class Thing final : public CComponentObject<Thing, ITestThing> {
 public:
+    Thing() : CComponentObject(IID_ITestThing) {}
+
     int Answer() override { return 42; }
 
 private:
-    friend CTestObject;
+    friend CComponentObject;
     ~Thing() = default;
 };
 
-CTestClassFactory g_factory(CreateTestObject<Thing>);
+CSingleClassFactory<Thing> g_factory([] { return new (std::nothrow) Thing; });
 
 }  // namespace
 

@@ -1,19 +1,18 @@
 // The recording agent served as the registration agent's class, for tools
 // that create the agent through the registry.
 
+#include "platform/com/ClassFactory.h"
 #include "tests/support/RecordingAgent.h"
-#include "tests/support/TestClassFactory.h"
 
 namespace {
 
 CRecordingAgent g_agent;
 
-HRESULT CreateAgent(REFIID riid, void** ppv)
-{
-    return g_agent.QueryInterface(riid, ppv);
-}
-
-CTestClassFactory g_factory(CreateAgent);
+// One agent for the life of the library, so that the test can read what it was told.
+CSingleClassFactory<CRecordingAgent> g_factory([] {
+    g_agent.AddRef();
+    return &g_agent;
+});
 
 }  // namespace
 

@@ -1,8 +1,10 @@
 #include "tests/transmit_internet/RecordingBrowser.h"
 
-#include "tests/support/TestClassFactory.h"
+#include "platform/com/ClassFactory.h"
+#include "platform/com/ComponentObject.h"
 
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -45,9 +47,9 @@ RecordedArgument ReadArgument(const VARIANT& argument)
     return recorded;
 }
 
-class CRecordingBrowser final : public CTestObject<CRecordingBrowser, IDispatch, IID_IDispatch> {
+class CRecordingBrowser final : public CComponentObject<CRecordingBrowser, IDispatch> {
 public:
-    CRecordingBrowser()
+    CRecordingBrowser() : CComponentObject(IID_IDispatch)
     {
         ++g_log.created;
         ++g_log.alive;
@@ -71,11 +73,11 @@ public:
     }
 
 private:
-    friend CTestObject;
+    friend CComponentObject;
     ~CRecordingBrowser() { --g_log.alive; }
 };
 
-CTestClassFactory g_factory(CreateTestObject<CRecordingBrowser>);
+CSingleClassFactory<CRecordingBrowser> g_factory([] { return new (std::nothrow) CRecordingBrowser; });
 
 }  // namespace
 
