@@ -1,19 +1,10 @@
 #include "browserpost/FormPage.h"
 
+#include "platform/text/Text.h"
+
 #include <cctype>
 
 namespace {
-
-int HexValue(char ch)
-{
-    if (ch >= '0' && ch <= '9')
-        return ch - '0';
-    if (ch >= 'a' && ch <= 'f')
-        return ch - 'a' + 10;
-    if (ch >= 'A' && ch <= 'F')
-        return ch - 'A' + 10;
-    return -1;
-}
 
 bool DecodeComponent(std::string_view text, std::string& decoded)
 {
@@ -23,13 +14,8 @@ bool DecodeComponent(std::string_view text, std::string& decoded)
         if (ch == '+') {
             ch = ' ';
         } else if (ch == '%') {
-            if (i + 2 >= text.size())
+            if (!DecodePercentEscape(text.substr(i), ch))
                 return false;
-            const int high = HexValue(text[i + 1]);
-            const int low = HexValue(text[i + 2]);
-            if (high < 0 || low < 0)
-                return false;
-            ch = static_cast<char>(high * 16 + low);
             i += 2;
         }
         if (ch < 0x20 || ch > 0x7E)
@@ -37,23 +23,6 @@ bool DecodeComponent(std::string_view text, std::string& decoded)
         decoded += ch;
     }
     return true;
-}
-
-std::string Escaped(std::string_view text)
-{
-    std::string escaped;
-    escaped.reserve(text.size());
-    for (const char ch : text) {
-        switch (ch) {
-        case '&': escaped += "&amp;"; break;
-        case '<': escaped += "&lt;"; break;
-        case '>': escaped += "&gt;"; break;
-        case '"': escaped += "&quot;"; break;
-        case '\'': escaped += "&#39;"; break;
-        default: escaped += ch;
-        }
-    }
-    return escaped;
 }
 
 bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix)
@@ -122,12 +91,12 @@ std::string FormPage(std::string_view url, const FormFields& fields)
         "<head>\n<meta charset=\"utf-8\">\n<title>Kestrin product registration</title>\n</head>\n"
         "<body>\n<h1>Kestrin product registration</h1>\n"
         "<p>Your registration is being sent to <strong>" +
-        Escaped(HostOf(url)) + "</strong> (" + Escaped(url) +
+        EscapeHtml(HostOf(url)) + "</strong> (" + EscapeHtml(url) +
         ").</p>\n"
         "<form id=\"registration\" method=\"post\" enctype=\"application/x-www-form-urlencoded\" action=\"" +
-        Escaped(url) + "\">\n";
+        EscapeHtml(url) + "\">\n";
     for (const auto& [name, value] : fields)
-        page += "<input type=\"hidden\" name=\"" + Escaped(name) + "\" value=\"" + Escaped(value) + "\">\n";
+        page += "<input type=\"hidden\" name=\"" + EscapeHtml(name) + "\" value=\"" + EscapeHtml(value) + "\">\n";
     page +=
         "<noscript>\n<p>Scripts are off in this browser: press the button to send the registration.</p>\n"
         "<p><button type=\"submit\">Send registration</button></p>\n</noscript>\n"

@@ -1,6 +1,7 @@
 #include "packet/PacketDecoder.h"
 
 #include "packet/PacketAlphabet.h"
+#include "platform/text/Text.h"
 
 #include <cstdio>
 #include <optional>
@@ -8,17 +9,6 @@
 namespace {
 
 constexpr std::string_view kFieldPrefix = "PACKET=";
-
-int HexDigit(char ch)
-{
-    if (ch >= '0' && ch <= '9')
-        return ch - '0';
-    if (ch >= 'A' && ch <= 'F')
-        return ch - 'A' + 10;
-    if (ch >= 'a' && ch <= 'f')
-        return ch - 'a' + 10;
-    return -1;
-}
 
 std::string Describe(char ch)
 {
@@ -49,13 +39,8 @@ public:
             ch = m_text[m_pos++];
             return true;
         }
-        if (m_text.size() - m_pos < 3)
+        if (!DecodePercentEscape(m_text.substr(m_pos), ch))
             return false;
-        const int high = HexDigit(m_text[m_pos + 1]);
-        const int low = HexDigit(m_text[m_pos + 2]);
-        if (high < 0 || low < 0)
-            return false;
-        ch = static_cast<char>(high * 16 + low);
         m_pos += 3;
         return true;
     }

@@ -80,24 +80,13 @@ bool StartsWithNoCase(std::u16string_view s, std::u16string_view prefix)
     return s.size() >= prefix.size() && EqualsNoCase(s.substr(0, prefix.size()), prefix);
 }
 
-int HexDigit(char16_t ch)
-{
-    if (ch >= u'0' && ch <= u'9')
-        return ch - u'0';
-    if (ch >= u'a' && ch <= u'f')
-        return ch - u'a' + 10;
-    if (ch >= u'A' && ch <= u'F')
-        return ch - u'A' + 10;
-    return -1;
-}
-
 // Reads up to maxDigits hex digits (at least one) from the front of s.
 std::uint32_t TakeHex(std::u16string_view& s, std::size_t maxDigits, const char* what)
 {
     std::uint32_t value = 0;
     std::size_t n = 0;
-    while (n < s.size() && n < maxDigits && HexDigit(s[n]) >= 0)
-        value = value * 16 + static_cast<std::uint32_t>(HexDigit(s[n++]));
+    while (n < s.size() && n < maxDigits && HexDigitValue(s[n]) >= 0)
+        value = value * 16 + static_cast<std::uint32_t>(HexDigitValue(s[n++]));
     if (n == 0)
         throw ParseFailure(std::string("expected ") + what);
     s.remove_prefix(n);
@@ -231,7 +220,7 @@ private:
     static void TakeDword(std::u16string_view data, HiveEntry& entry)
     {
         const std::uint32_t value = TakeHex(data, 8, "up to 8 hex digits after dword:");
-        if (!data.empty() && HexDigit(data.front()) >= 0)
+        if (!data.empty() && HexDigitValue(data.front()) >= 0)
             throw ParseFailure("dword value has more than 8 hex digits");
         ExpectLineEnd(data);
         entry.type = REG_DWORD;

@@ -268,3 +268,43 @@ std::u16string FormatDecimal(std::int64_t value, int minDigits)
         digits.push_back(u'-');
     return std::u16string(digits.rbegin(), digits.rend());
 }
+
+int HexDigitValue(char16_t ch)
+{
+    if (ch >= u'0' && ch <= u'9')
+        return ch - u'0';
+    if (ch >= u'a' && ch <= u'f')
+        return ch - u'a' + 10;
+    if (ch >= u'A' && ch <= u'F')
+        return ch - u'A' + 10;
+    return -1;
+}
+
+bool DecodePercentEscape(std::string_view text, char& byte)
+{
+    if (text.size() < 3 || text[0] != '%')
+        return false;
+    const int high = HexDigitValue(static_cast<unsigned char>(text[1]));
+    const int low = HexDigitValue(static_cast<unsigned char>(text[2]));
+    if (high < 0 || low < 0)
+        return false;
+    byte = static_cast<char>(high * 16 + low);
+    return true;
+}
+
+std::string EscapeHtml(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (const char ch : text) {
+        switch (ch) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\'': out += "&#39;"; break;
+        default: out += ch;
+        }
+    }
+    return out;
+}

@@ -44,3 +44,14 @@ std::string ToPrintableUtf8(std::u16string_view text);
 // Decimal digits of `value`, zero-padded on the left to at least `minDigits`
 // digits (the sign, if any, comes first): FormatDecimal(7, 2) == u"07".
 std::u16string FormatDecimal(std::int64_t value, int minDigits = 1);
+
+// The value of a hexadecimal digit (either case), or -1 for any other character.
+int HexDigitValue(char16_t ch);
+
+// The byte that the URL escape "%XX" at the start of text stands for; false
+// when text does not start with '%' and two hexadecimal digits.
+bool DecodePercentEscape(std::string_view text, char& byte);
+
+// The text (UTF-8) made safe inside HTML element content and quoted attribute
+// values: & < > " ' become character references.
+std::string EscapeHtml(std::string_view text);

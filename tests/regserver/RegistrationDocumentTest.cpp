@@ -135,8 +135,6 @@ TEST(FormField, FindsTheNamedFieldAsSent)
 
 TEST(ThankYouPage, EscapesMarkupInEveryEchoedValue)
 {
-    EXPECT_EQ(EscapeHtml("<a href=\"x\">Tom & Jerry's</a>"),
-              "&lt;a href=&quot;x&quot;&gt;Tom &amp; Jerry&#39;s&lt;/a&gt;");
     Registration registration;
     registration.customer = {{"firstName", "<b>Eve</b>"}, {"lastName", "O'Neil & Co"}};
     registration.devices = {{"<i>SN</i>", {{"model", "\"K\"<script>"}}}};

@@ -92,3 +92,39 @@ TEST(Text, PrintableUtf8EscapesWhatWouldSteerATerminal)
     for (const auto& c : cases)
         EXPECT_EQ(ToPrintableUtf8(c.in), c.out) << ToUtf8(c.in);
 }
+
+TEST(Text, HexDigitValues)
+{
+    EXPECT_EQ(HexDigitValue(u'0'), 0);
+    EXPECT_EQ(HexDigitValue(u'9'), 9);
+    EXPECT_EQ(HexDigitValue(u'a'), 10);
+    EXPECT_EQ(HexDigitValue(u'F'), 15);
+    for (const char16_t other : {u'g', u'G', u'/', u':', u'@', u'`', u' ', u'\uFF10'})
+        EXPECT_EQ(HexDigitValue(other), -1) << static_cast<int>(other);
+    // A byte above 0x7F, as a char that is signed, is no digit either.
+    EXPECT_EQ(HexDigitValue(static_cast<char16_t>(static_cast<char>(0xC1))), -1);
+}
+
+TEST(Text, PercentEscapes)
+{
+    const struct {
+        std::string_view text;
+        bool decoded;
+        char byte;
+    } cases[] = {
+        {"%41", true, 'A'}, {"%c3%A9", true, '\xC3'}, {"%00", true, '\0'},  {"%4", false, 0},
+        {"%", false, 0},    {"%G1", false, 0},        {"%1\xC1", false, 0}, {"41", false, 0},
+    };
+    for (const auto& c : cases) {
+        char byte = 'x';
+        EXPECT_EQ(DecodePercentEscape(c.text, byte), c.decoded) << c.text;
+        EXPECT_EQ(byte, c.decoded ? c.byte : 'x') << c.text;
+    }
+}
+
+TEST(Text, EscapeHtmlLeavesNoMarkup)
+{
+    EXPECT_EQ(EscapeHtml("<a href=\"x\">Tom & Jerry's</a>"),
+              "&lt;a href=&quot;x&quot;&gt;Tom &amp; Jerry&#39;s&lt;/a&gt;");
+    EXPECT_EQ(EscapeHtml("caf\xC3\xA9 &amp;"), "caf\xC3\xA9 &amp;amp;");
+}

@@ -1,5 +1,7 @@
 #include "tools/regserver/ThankYouPage.h"
 
+#include "platform/text/Text.h"
+
 namespace {
 
 std::string FieldValue(const std::vector<RegistrationField>& fields, std::string_view name)
@@ -38,23 +40,6 @@ void AppendItems(std::string& page, std::string_view heading, const std::vector<
 }
 
 }  // namespace
-
-std::string EscapeHtml(std::string_view text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (char ch : text) {
-        switch (ch) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        case '\'': out += "&#39;"; break;
-        default: out += ch;
-        }
-    }
-    return out;
-}
 
 std::string RenderThankYouPage(const Registration& registration, long long number)
 {

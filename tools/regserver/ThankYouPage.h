@@ -5,9 +5,6 @@
 #include <string>
 #include <string_view>
 
-// Makes text safe inside HTML element content and quoted attribute values.
-std::string EscapeHtml(std::string_view text);
-
 // The page the customer's browser shows after a registration was stored.
 // Every value taken from the registration is escaped.
 std::string RenderThankYouPage(const Registration& registration, long long number);
