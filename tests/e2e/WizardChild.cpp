@@ -11,11 +11,11 @@
 #include "platform/text/Text.h"
 #include "platform/ui/UserInput.h"
 #include "res/Resource.h"
+#include "tests/support/ChildOutput.h"
 #include "tests/support/DialogInput.h"
 #include "transmit/ConnectionProbe.h"
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -30,8 +30,7 @@ std::string Environment(const char* name)
 
 void Report(const std::string& name, const std::string& value)
 {
-    std::printf("%s=%s\n", name.c_str(), value.c_str());
-    std::fflush(stdout);
+    ReportLine("%s=%s", name.c_str(), value.c_str());
 }
 
 // The probe runs on its own thread; on a busy machine it may not have

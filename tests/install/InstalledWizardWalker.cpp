@@ -9,8 +9,8 @@
 #include "data/IRavIrezo.h"
 #include "platform/gdi/PrintModule.h"
 #include "res/Resource.h"
+#include "tests/support/ChildOutput.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <set>
@@ -31,32 +31,30 @@ void ReportMapped(const char* what, const std::string& name)
             libraries.insert(line.substr(path));
     }
     for (const std::string& library : libraries)
-        std::printf("%s-mapped=%s\n", what, library.c_str());
+        ReportLine("%s-mapped=%s", what, library.c_str());
 }
 
 void ReportStoredItems()
 {
     if (g_pAgent == nullptr) {
-        std::printf("agent=none\n");
+        ReportLine("agent=none");
         return;
     }
     // The agent answers nonzero for a done call.
     const bool loaded = g_pAgent->LoadApplications() != 0 && g_pAgent->LoadDevices() != 0;
-    std::printf("agent-loaded=%d applications=%ld devices=%ld\n", loaded ? 1 : 0,
-                static_cast<long>(g_pAgent->GetApplicationCount()), static_cast<long>(g_pAgent->GetDeviceCount()));
+    ReportLine("agent-loaded=%d applications=%ld devices=%ld", loaded ? 1 : 0,
+               static_cast<long>(g_pAgent->GetApplicationCount()), static_cast<long>(g_pAgent->GetDeviceCount()));
 }
 
 void Walk(CDialog& dialog, unsigned id)
 {
-    std::printf("dialog=%u\n", id);
+    ReportLine("dialog=%u", id);
     if (id == IDD_WELCOME && ++g_welcomeVisits == 1) {
         ReportMapped("agent", "libravirezo.so");
         ReportStoredItems();
-        std::fflush(stdout);
         CButton(dialog.GetDlgItem(IDC_NEXT)).Click();
         return;
     }
-    std::fflush(stdout);
     if (id == IDD_WELCOME)
         CButton(dialog.GetDlgItem(IDCANCEL)).Click();
     else
@@ -72,7 +70,7 @@ int main(int argc, char** argv)
     SetModalTestHook(Walk);
     const int status = app.Run(argc, argv);
     // The completion page's question, which loads the print module beside the program.
-    std::printf("print-module-loaded=%d\n", LoadPrintBackend() != nullptr ? 1 : 0);
+    ReportLine("print-module-loaded=%d", LoadPrintBackend() != nullptr ? 1 : 0);
     ReportMapped("print-module", "libkestrinqtprint.so");
     return status;
 }

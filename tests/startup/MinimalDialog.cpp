@@ -3,13 +3,14 @@
 // toolkit's font system). It reports when the dialog is shown, from inside its
 // event loop, as the wizard's start-up child does for the Welcome page.
 
+#include "tests/support/ChildOutput.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QTimer>
 
 #include <chrono>
-#include <cstdio>
 
 int main(int argc, char** argv)
 {
@@ -21,8 +22,7 @@ int main(int argc, char** argv)
     dialog.show();
     QTimer::singleShot(0, &dialog, [&dialog] {
         const auto now = std::chrono::steady_clock::now().time_since_epoch();
-        std::printf("welcome-shown-ns=%lld\n", static_cast<long long>(std::chrono::nanoseconds(now).count()));
-        std::fflush(stdout);
+        ReportLine("welcome-shown-ns=%lld", static_cast<long long>(std::chrono::nanoseconds(now).count()));
         dialog.reject();
     });
     dialog.exec();

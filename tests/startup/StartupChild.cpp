@@ -5,9 +5,9 @@
 #include "app/RegMainApp.h"
 #include "platform/text/Text.h"
 #include "res/Resource.h"
+#include "tests/support/ChildOutput.h"
 
 #include <chrono>
-#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -21,22 +21,19 @@ long long MonotonicNanoseconds()
 void Report(CDialog& dialog, unsigned id)
 {
     if (id == IDD_WELCOME) {
-        std::printf("welcome-shown-ns=%lld\n", MonotonicNanoseconds());
+        ReportLine("welcome-shown-ns=%lld", MonotonicNanoseconds());
         const ProbeContext* probe = CRegMainApp::GetProbeContext();
-        std::printf("welcome probe-running=%d\n", probe && probe->nThreadMarker.load() != 0 ? 1 : 0);
-        std::printf("register-later-ns=%lld\n", MonotonicNanoseconds());
-        std::fflush(stdout);
+        ReportLine("welcome probe-running=%d", probe && probe->nThreadMarker.load() != 0 ? 1 : 0);
+        ReportLine("register-later-ns=%lld", MonotonicNanoseconds());
         CButton(dialog.GetDlgItem(IDCANCEL)).Click();
         return;
     }
     if (id == IDD_MESSAGE) {
-        std::printf("message=%s\n", ToUtf8(dialog.GetDlgItemText(IDC_MESSAGE_TEXT)).c_str());
-        std::fflush(stdout);
+        ReportLine("message=%s", ToUtf8(dialog.GetDlgItemText(IDC_MESSAGE_TEXT)).c_str());
         CButton(dialog.GetDlgItem(IDOK)).Click();
         return;
     }
-    std::printf("dialog=%u\n", id);
-    std::fflush(stdout);
+    ReportLine("dialog=%u", id);
     dialog.EndDialog(IDCANCEL);
 }
 

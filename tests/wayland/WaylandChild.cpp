@@ -8,6 +8,7 @@
 #include "platform/ui/Controls.h"
 #include "platform/ui/DialogWindow.h"
 #include "res/Resource.h"
+#include "tests/support/ChildOutput.h"
 
 #include <QAction>
 #include <QApplication>
@@ -18,7 +19,6 @@
 #include <QTimer>
 #include <QWindow>
 
-#include <cstdio>
 #include <string>
 
 namespace {
@@ -70,30 +70,25 @@ void Report(CDialog& dialog, unsigned id)
 {
     QWidget* window = dialog.Window();
     if (id == IDD_WELCOME) {
-        std::printf("platform=%s\n", qPrintable(QGuiApplication::platformName()));
-        std::printf("welcome exposed=%d\n", Exposed(window) ? 1 : 0);
-        std::fflush(stdout);
-        std::printf("menu=%s\n", ChooseFromRightClickMenu(window, QStringLiteral("About")).c_str());
-        std::fflush(stdout);
+        ReportLine("platform=%s", qPrintable(QGuiApplication::platformName()));
+        ReportLine("welcome exposed=%d", Exposed(window) ? 1 : 0);
+        ReportLine("menu=%s", ChooseFromRightClickMenu(window, QStringLiteral("About")).c_str());
         CButton(dialog.GetDlgItem(IDC_NEXT)).Click();
         if (!dialog.IsEnding())
             CButton(dialog.GetDlgItem(IDCANCEL)).Click();
         return;
     }
     if (id == IDD_ABOUTBOX) {
-        std::printf("about exposed=%d\n", Exposed(window) ? 1 : 0);
-        std::fflush(stdout);
+        ReportLine("about exposed=%d", Exposed(window) ? 1 : 0);
         dialog.EndDialog(IDOK);
         return;
     }
     if (id == IDD_CUSTOMER_INFO) {
-        std::printf("customer exposed=%d\n", Exposed(window) ? 1 : 0);
-        std::fflush(stdout);
+        ReportLine("customer exposed=%d", Exposed(window) ? 1 : 0);
         CButton(dialog.GetDlgItem(IDCANCEL)).Click();
         return;
     }
-    std::printf("unexpected dialog=%u\n", id);
-    std::fflush(stdout);
+    ReportLine("unexpected dialog=%u", id);
     dialog.EndDialog(IDCANCEL);
 }
 
