@@ -78,12 +78,7 @@ TEST_F(RegXmlBuilderTest, WritesOnlyPendingApplicationsWithAnId)
         {{u"ID", u""}, {u"registered", u"Pending"}, {u"os", u"Linux"}},
         {{u"ID", u"5"}},
         {{u"ID", u"7"}, {u"registered", u"Pending"}, {u"os", u"Linux"}},
-        {{u"ID", u"8"},
-         {u"majorRev", u"5"},
-         {u"minorRev", u"1"},
-         {u"os", u"Linux"},
-         {u"installDate", u"12/16/2026"},
-         {u"registered", u"Pending"}},
+        CRecordingAgent::PendingApplication(u"8"),
     };
     EXPECT_EQ(Show(Document()),
               Show(WithSections(u"",

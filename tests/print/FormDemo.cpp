@@ -32,12 +32,7 @@ void FillDemoData(CRecordingAgent& agent)
                       {u"mailList", u"Yes"},
                       {u"comment", u"Please send the calibration notes."}};
     agent.applications = {
-        {{u"ID", u"Kestrin Monitor"},
-         {u"majorRev", u"5"},
-         {u"minorRev", u"1"},
-         {u"os", u"Linux"},
-         {u"installDate", u"12/16/2026"},
-         {u"registered", u"Pending"}},
+        CRecordingAgent::PendingApplication(u"Kestrin Monitor"),
         {{u"ID", u"Kestrin Label Studio"},
          {u"majorRev", u"2"},
          {u"minorRev", u"4"},

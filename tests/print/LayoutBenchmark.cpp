@@ -17,12 +17,7 @@ CRecordingAgent MakeAgent(int devices)
     CRecordingAgent agent;
     agent.customer = {{u"firstName", u"Ada"}, {u"lastName", u"Lovelace"},      {u"address1", u"12 St James's Square"},
                       {u"city", u"London"},   {u"country", u"UNITED KINGDOM"}, {u"postalCode", u"SW1Y 4JH"}};
-    agent.applications = {{{u"ID", u"Monitor"},
-                           {u"majorRev", u"5"},
-                           {u"minorRev", u"1"},
-                           {u"os", u"Linux"},
-                           {u"installDate", u"12/16/2026"},
-                           {u"registered", u"Pending"}}};
+    agent.applications = {CRecordingAgent::PendingApplication(u"Monitor")};
     for (int i = 0; i < devices; ++i) {
         const std::u16string n = WidenLatin1(std::to_string(i));
         agent.devices.push_back({{u"make", u"Label Printer"},

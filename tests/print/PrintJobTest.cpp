@@ -280,12 +280,7 @@ TEST_F(PrintJobTest, NoSecondPrintWhileAJobRuns)
 TEST_F(PrintJobTest, PrintsARealPdfWithTheFormsText)
 {
     SetPrinterDCFactoryForTests({});
-    agent.applications = {{{u"ID", u"Monitor"},
-                           {u"majorRev", u"5"},
-                           {u"minorRev", u"1"},
-                           {u"os", u"Linux"},
-                           {u"installDate", u"12/16/2026"},
-                           {u"registered", u"Pending"}}};
+    agent.applications = {CRecordingAgent::PendingApplication(u"Monitor")};
     AnswerDialog(2, file);
     CRegReport report;
     ASSERT_EQ(report.Send(), 1);

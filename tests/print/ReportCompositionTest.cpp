@@ -114,12 +114,7 @@ TEST_F(ReportCompositionTest, KnownAgentGivesTheFormItemByItem)
                       {u"mailList", u"Yes"},
                       {u"comment", u"First\tsecond"}};
     agent.applications = {
-        {{u"ID", u"Monitor"},
-         {u"majorRev", u"5"},
-         {u"minorRev", u"1"},
-         {u"os", u"Linux"},
-         {u"installDate", u"12/16/2026"},
-         {u"registered", u"Pending"}},
+        CRecordingAgent::PendingApplication(u"Monitor"),
         {{u"ID", u"Old"}, {u"majorRev", u"1"}, {u"minorRev", u"0"}, {u"registered", u"Yes"}},
         {{u"ID", u"Skipped"}, {u"registered", u"No"}},
         {{u"ID", u"Lower"}, {u"registered", u"pending"}},

@@ -239,3 +239,9 @@ std::u16string CRecordingAgent::Value(const Record& record, std::u16string_view 
     }
     return {};
 }
+
+CRecordingAgent::Record CRecordingAgent::PendingApplication(std::u16string id)
+{
+    return {{u"ID", std::move(id)},          {u"majorRev", u"5"},        {u"minorRev", u"1"}, {u"os", u"Linux"},
+            {u"installDate", u"12/16/2026"}, {u"registered", u"Pending"}};
+}

@@ -45,6 +45,9 @@ public:
     void ClearCalls() { m_calls.clear(); }
 
     static std::u16string Value(const Record& record, std::u16string_view name);
+    // A pending application with every property that the form and the
+    // document show: version 5.1, Linux, installed 12/16/2026.
+    static Record PendingApplication(std::u16string id);
 
     Record customer;
     std::vector<Record> applications;
