@@ -188,16 +188,16 @@ TEST_F(AgentContract, DataFolderAndFileArePrivate)
         std::string xdgDataHome;  // empty: unset, so ~/.local/share is used
         std::string expected;
     };
-    const std::string home = m_dir + "/home";
+    const std::string home = m_dir / "home";
     const Case cases[] = {
-        {"XDG_DATA_HOME", m_dir + "/xdg", m_dir + "/xdg/kestrin/registration.db"},
+        {"XDG_DATA_HOME", m_dir / "xdg", m_dir / "xdg/kestrin/registration.db"},
         {"home fallback", "", home + "/.local/share/kestrin/registration.db"},
         {"relative XDG_DATA_HOME is ignored", "relative", home + "/.local/share/kestrin/registration.db"},
     };
     UseDatabase("");  // no registry override
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::filesystem::remove_all(m_dir + "/xdg");
+        std::filesystem::remove_all(m_dir / "xdg");
         std::filesystem::remove_all(home);
         if (c.xdgDataHome.empty())
             unsetenv("XDG_DATA_HOME");

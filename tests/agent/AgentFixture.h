@@ -5,6 +5,7 @@
 #include "data/RegPropertyList.h"
 #include "platform/com/Com.h"
 #include "platform/registry/RegistryStore.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -47,14 +48,11 @@ class AgentTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/kestrin-agent-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = pattern;
-        m_database = m_dir + "/data/registration.db";
+        m_database = m_dir / "data/registration.db";
         // Whatever happens, nothing lands in the real home of whoever runs the tests.
         m_savedHome = std::getenv("HOME") != nullptr ? std::getenv("HOME") : "";
-        setenv("HOME", (m_dir + "/home").c_str(), 1);
-        setenv("XDG_DATA_HOME", (m_dir + "/xdg").c_str(), 1);
+        setenv("HOME", (m_dir / "home").c_str(), 1);
+        setenv("XDG_DATA_HOME", (m_dir / "xdg").c_str(), 1);
         UseDatabase(m_database);
         ASSERT_EQ(CoInitialize(nullptr), S_OK);
     }
@@ -66,7 +64,6 @@ protected:
         unsetenv("XDG_DATA_HOME");
         setenv("HOME", m_savedHome.c_str(), 1);
         registry::ResetProcessStore();
-        std::filesystem::remove_all(m_dir);
     }
 
     // The build tree's hive, and over it one that points the agent at path
@@ -76,7 +73,7 @@ protected:
     {
         std::string hives = KESTRIN_BUILD_HIVE;
         if (!path.empty()) {
-            const std::string hive = m_dir + "/database.reg";
+            const std::string hive = m_dir / "database.reg";
             std::ofstream(hive) << "REGEDIT4\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Kestrin\\Registration]\n"
                                 << "\"Database\"=\"" << path << "\"\n";
             hives += ":" + hive;
@@ -98,7 +95,7 @@ protected:
         return AgentPtr(static_cast<IRavIrezo*>(object));
     }
 
-    std::string m_dir;
+    const CTempFolder m_dir{"kestrin-agent"};
     std::string m_database;
     std::string m_savedHome;
 };

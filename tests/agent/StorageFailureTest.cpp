@@ -2,21 +2,11 @@
 
 #include <sqlite3.h>
 
-#include <sstream>
-
 #include <sys/stat.h>
 
 namespace {
 
 using StorageFailure = AgentTest;
-
-std::string Contents(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 void MakeForeignDatabase(const std::string& path)
 {
@@ -68,10 +58,10 @@ TEST_F(StorageFailure, UnusableDatabaseFailsEveryCallAndIsLeftAlone)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::filesystem::remove_all(m_dir + "/data");
-        std::filesystem::create_directory(m_dir + "/data");
+        std::filesystem::remove_all(m_dir / "data");
+        std::filesystem::create_directory(m_dir / "data");
         c.make(m_database);
-        const std::string before = std::filesystem::is_regular_file(m_database) ? Contents(m_database) : "";
+        const std::string before = std::filesystem::is_regular_file(m_database) ? ReadFileBytes(m_database) : "";
 
         AgentPtr agent = CreateAgent();
         ASSERT_TRUE(agent);
@@ -84,7 +74,7 @@ TEST_F(StorageFailure, UnusableDatabaseFailsEveryCallAndIsLeftAlone)
         EXPECT_EQ(err.find('\n'), err.size() - 1) << "one message: " << err;
 
         if (!before.empty()) {
-            EXPECT_EQ(Contents(m_database), before);
+            EXPECT_EQ(ReadFileBytes(m_database), before);
         }
         EXPECT_FALSE(std::filesystem::exists(m_database + "-journal"));
     }
@@ -101,7 +91,7 @@ TEST_F(StorageFailure, DamagedPageIsCaughtBeforeAnyWrite)
     }
     // Scribble over a whole page of device rows; the header stays intact.
     constexpr std::size_t kPage = 4096;
-    std::string bytes = Contents(m_database);
+    std::string bytes = ReadFileBytes(m_database);
     ASSERT_GT(bytes.size(), 7 * kPage);
     for (std::size_t i = 5 * kPage; i < 6 * kPage; ++i)
         bytes[i] = static_cast<char>(0xA5);
@@ -113,22 +103,22 @@ TEST_F(StorageFailure, DamagedPageIsCaughtBeforeAnyWrite)
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find(m_database), std::string::npos) << err;
     EXPECT_EQ(err.find('\n'), err.size() - 1) << "one message: " << err;
-    EXPECT_EQ(Contents(m_database), bytes);
+    EXPECT_EQ(ReadFileBytes(m_database), bytes);
 }
 
 TEST_F(StorageFailure, AFileThatIsNotOursKeepsItsMode)
 {
-    const std::string elsewhere = m_dir + "/someone-elses-notes";
+    const std::string elsewhere = m_dir / "someone-elses-notes";
     for (const bool throughLink : {false, true}) {
         SCOPED_TRACE(throughLink ? "through a symbolic link" : "in the database's place");
-        std::filesystem::remove_all(m_dir + "/data");
-        std::filesystem::create_directory(m_dir + "/data");
+        std::filesystem::remove_all(m_dir / "data");
+        std::filesystem::create_directory(m_dir / "data");
         const std::string file = throughLink ? elsewhere : m_database;
         std::ofstream(file) << "These are my notes, not a database. Sixteen bytes and more.\n";
         ASSERT_EQ(chmod(file.c_str(), 0644), 0);
         if (throughLink)
             std::filesystem::create_symlink(elsewhere, m_database);
-        const std::string before = Contents(file);
+        const std::string before = ReadFileBytes(file);
 
         AgentPtr agent = CreateAgent();
         ::testing::internal::CaptureStderr();
@@ -139,13 +129,13 @@ TEST_F(StorageFailure, AFileThatIsNotOursKeepsItsMode)
         struct stat info {};
         ASSERT_EQ(stat(file.c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 07777, 0644u);
-        EXPECT_EQ(Contents(file), before);
+        EXPECT_EQ(ReadFileBytes(file), before);
     }
 }
 
 TEST_F(StorageFailure, ADatabaseSettingThatIsNoPathIsReportedAndTheDefaultUsed)
 {
-    const std::string cut = m_dir + "/cut";
+    const std::string cut = m_dir / "cut";
     const struct {
         const char* what;
         std::string value;
@@ -156,11 +146,11 @@ TEST_F(StorageFailure, ADatabaseSettingThatIsNoPathIsReportedAndTheDefaultUsed)
         {"expandable", "hex(2):2f,00,74,00,00,00", "an expandable string"},
         {"NUL in the text", "\"" + cut + std::string(1, '\0') + "/elsewhere.db\"", "a text holding a NUL"},
     };
-    const std::string defaultPath = m_dir + "/xdg/kestrin/registration.db";
+    const std::string defaultPath = m_dir / "xdg/kestrin/registration.db";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        std::filesystem::remove_all(m_dir + "/xdg");
-        const std::string hive = m_dir + "/setting.reg";
+        std::filesystem::remove_all(m_dir / "xdg");
+        const std::string hive = m_dir / "setting.reg";
         std::ofstream(hive, std::ios::binary) << "REGEDIT4\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Kestrin\\Registration]\n"
                                               << "\"Database\"=" << c.value << "\n";
         setenv("KESTRIN_REGISTRY", (std::string(KESTRIN_BUILD_HIVE) + ":" + hive).c_str(), 1);

@@ -1,6 +1,7 @@
 // The built kestrinreg run as an installer runs it: switches, no desktop.
 
 #include "tests/support/ProgramRun.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -22,29 +23,24 @@ class SwitchRun : public testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/kestrin-switches-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = pattern;
-        m_database = m_dir + "/data/registration.db";
+        m_database = m_dir / "data/registration.db";
         WriteHive("");
     }
-
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
 
     // The database in the test's folder; `more` is added to the hive.
     void WriteHive(const std::string& more)
     {
-        std::ofstream(m_dir + "/test.reg") << "REGEDIT4\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Kestrin\\Registration]\n"
-                                           << "\"Server\"=\"127.0.0.1:1\"\n\"Database\"=\"" << m_database << "\"\n"
-                                           << more;
+        std::ofstream(m_dir / "test.reg") << "REGEDIT4\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Kestrin\\Registration]\n"
+                                          << "\"Server\"=\"127.0.0.1:1\"\n\"Database\"=\"" << m_database << "\"\n"
+                                          << more;
     }
 
     // An installer's environment: no display, no session folder, so that the
     // program's only way to succeed is to start no window system at all.
     std::vector<std::string> Environment(const std::vector<std::string>& more = {}) const
     {
-        std::vector<std::string> environment = {"PATH=/usr/bin:/bin", "HOME=" + m_dir,
-                                                "KESTRIN_REGISTRY=" + m_dir + "/test.reg"};
+        std::vector<std::string> environment = {"PATH=/usr/bin:/bin", "HOME=" + m_dir.path(),
+                                                "KESTRIN_REGISTRY=" + m_dir / "test.reg"};
         environment.insert(environment.end(), more.begin(), more.end());
         return environment;
     }
@@ -68,7 +64,7 @@ protected:
         return list.out;
     }
 
-    std::string m_dir;
+    const CTempFolder m_dir{"kestrin-switches"};
     std::string m_database;
 };
 

@@ -117,5 +117,5 @@ std::filesystem::path CCupsScheduler::GenericPpd()
 
 std::string CCupsScheduler::ErrorLog() const
 {
-    return ReadFile(m_folder / "log" / "error_log");
+    return ReadFileBytes(m_folder / "log" / "error_log");
 }

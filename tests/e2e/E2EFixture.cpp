@@ -166,14 +166,6 @@ ChildRun RunProgram(const std::vector<std::string>& argv, bool withStderr)
     return RunChild(shell);
 }
 
-std::string ReadFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 bool Contains(const std::string& text, const std::string& part)
 {
     return text.find(part) != std::string::npos;

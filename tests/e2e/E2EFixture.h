@@ -2,6 +2,7 @@
 
 #include "tests/support/ChildProcess.h"
 #include "tests/support/LoopbackListener.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -53,7 +54,5 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::seconds limi
 
 // Runs a program to its end; its stdout (and stderr when asked).
 ChildRun RunProgram(const std::vector<std::string>& argv, bool withStderr = false);
-
-std::string ReadFile(const std::filesystem::path& path);
 
 bool Contains(const std::string& text, const std::string& part);

@@ -72,10 +72,10 @@ protected:
         const bool browserEnded =
             WaitUntil([&] { return std::filesystem::exists(m_folder / "browser.status"); }, std::chrono::seconds(180));
         EXPECT_TRUE(stored) << "the server holds no registration; browser status "
-                            << ReadFile(m_folder / "browser.status") << ", its log:\n"
-                            << ReadFile(m_folder / "browser.log");
+                            << ReadFileBytes(m_folder / "browser.status") << ", its log:\n"
+                            << ReadFileBytes(m_folder / "browser.log");
         EXPECT_TRUE(browserEnded);
-        EXPECT_EQ(ReadFile(m_folder / "browser.status"), "0\n") << ReadFile(m_folder / "browser.log");
+        EXPECT_EQ(ReadFileBytes(m_folder / "browser.status"), "0\n") << ReadFileBytes(m_folder / "browser.log");
         EXPECT_FALSE(Contains(listed, "registration 2")) << "one submission only:\n" << listed;
         if (const long long clickedNs = OutputNumber(wizard, "route-clicked-ns"); stored && clickedNs > 0)
             RecordProperty("click_to_commit_ms", std::to_string((seenNs - clickedNs) / 1000000));
@@ -131,8 +131,8 @@ TEST_F(InternetRoute, HandsThePacketToChromiumAndTheServerStoresExactlyTheChosen
     const ChildRun wizard = RunWizard("internet");
     ExpectHandedToTheBrowser(wizard);
     const std::string listed = WaitForRegistration(wizard);
-    EXPECT_TRUE(Contains(ReadFile(m_folder / "answer.html"), "Thank you, Ada Lovelace."))
-        << ReadFile(m_folder / "answer.html");
+    EXPECT_TRUE(Contains(ReadFileBytes(m_folder / "answer.html"), "Thank you, Ada Lovelace."))
+        << ReadFileBytes(m_folder / "answer.html");
 
     for (const char* expected :
          {"firstName: Ada", "lastName: Lovelace", "company: Kestrin E2E Laboratories", "phone: +1 541 555 0100",
@@ -183,7 +183,7 @@ TEST_F(InternetRoute, FortyDevicesArePostedThroughTheBrowserComponent)
     const std::vector<std::filesystem::path> pages = Pages();
     ASSERT_EQ(pages.size(), 1u) << "the earlier page is gone, the new one stays for the browser";
     EXPECT_NE(pages[0], stale);
-    const std::string page = ReadFile(pages[0]);
+    const std::string page = ReadFileBytes(pages[0]);
     std::smatch packet;
     ASSERT_TRUE(std::regex_search(page, packet, std::regex("name=\"PACKET\" value=\"([^\"]*)\""))) << page;
     RecordProperty("field_characters", std::to_string(packet[1].length() + 7));

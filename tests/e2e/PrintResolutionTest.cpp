@@ -27,7 +27,7 @@ double WordHeight(const std::string& boxes, const std::string& word)
 // highest resolution is what a print takes).
 std::filesystem::path PpdAt(int dpi, const std::filesystem::path& folder)
 {
-    std::istringstream generic(ReadFile(CCupsScheduler::GenericPpd()));
+    std::istringstream generic(ReadFileBytes(CCupsScheduler::GenericPpd()));
     const std::string resolution = std::to_string(dpi) + "dpi";
     const std::filesystem::path ppd = folder / ("printer-" + resolution + ".ppd");
     std::ofstream out(ppd);

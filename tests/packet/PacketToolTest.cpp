@@ -1,16 +1,15 @@
 // Runs the built kestrin-packet with input on stdin and checks what it prints and how it exits.
 
+#include "tests/support/TestFiles.h"
+
 #include <gtest/gtest.h>
-#include <algorithm>
 
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,32 +21,11 @@ struct ToolRun {
     std::string err;
 };
 
-std::string ReadFile(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 class PacketToolTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        const auto* test = testing::UnitTest::GetInstance()->current_test_info();
-        // A parameterised test's name holds a "/", which must not become a sub-folder.
-        std::string name = test->name();
-        std::replace(name.begin(), name.end(), '/', '_');
-        m_dir =
-            std::filesystem::temp_directory_path() / ("kestrin-packet-test-" + std::to_string(getpid()) + "-" + name);
-        std::filesystem::create_directories(m_dir);
-    }
-
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
-
     ToolRun Run(std::vector<std::string> args, const std::string& input)
     {
-        const std::string in = (m_dir / "in").string(), out = (m_dir / "out").string(), err = (m_dir / "err").string();
+        const std::string in = m_dir / "in", out = m_dir / "out", err = m_dir / "err";
         std::ofstream(in, std::ios::binary) << input;
 
         args.insert(args.begin(), KESTRIN_PACKET_TOOL);
@@ -70,13 +48,13 @@ protected:
         int status = 0;
         waitpid(pid, &status, 0);
         run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        run.out = ReadFile(out);
-        run.err = ReadFile(err);
+        run.out = ReadFileBytes(out);
+        run.err = ReadFileBytes(err);
         return run;
     }
 
 private:
-    std::filesystem::path m_dir;
+    const CTempFolder m_dir{"kestrin-packet-test"};
 };
 
 TEST_F(PacketToolTest, EncodesAUtf8DocumentAsLatin1Bytes)

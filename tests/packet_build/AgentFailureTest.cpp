@@ -1,6 +1,7 @@
 // The built kestrin-packet with the bundled agent whose database cannot be read.
 
 #include "tests/support/ProgramRun.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -18,23 +19,18 @@ class BuildWithUnreadableData : public testing::Test {
 protected:
     void SetUp() override
     {
-        char pattern[] = "/tmp/kestrin-packet-agent-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = pattern;
-        m_database = m_dir + "/registration.db";
-        std::ofstream(m_dir + "/test.reg") << "REGEDIT4\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Kestrin\\Registration]\n"
-                                           << "\"Database\"=\"" << m_database << "\"\n";
+        m_database = m_dir / "registration.db";
+        std::ofstream(m_dir / "test.reg") << "REGEDIT4\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Kestrin\\Registration]\n"
+                                          << "\"Database\"=\"" << m_database << "\"\n";
     }
-
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
 
     ProgramResult Build()
     {
-        return RunCleanProgram({KESTRIN_PACKET_TOOL, "build"},
-                               {"PATH=/usr/bin:/bin", "HOME=" + m_dir, "KESTRIN_REGISTRY=" + m_dir + "/test.reg"});
+        return RunCleanProgram({KESTRIN_PACKET_TOOL, "build"}, {"PATH=/usr/bin:/bin", "HOME=" + m_dir.path(),
+                                                                "KESTRIN_REGISTRY=" + m_dir / "test.reg"});
     }
 
-    std::string m_dir;
+    const CTempFolder m_dir{"kestrin-packet-agent"};
     std::string m_database;
 };
 

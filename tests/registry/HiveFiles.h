@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/registry/RegistryStore.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -13,22 +14,11 @@
 // registry read them; the folder and the loaded store go with the fixture.
 class HiveFiles : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char pattern[] = "/tmp/kestrin-hive-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        m_dir = pattern;
-    }
-
-    void TearDown() override
-    {
-        registry::ResetProcessStore();
-        std::filesystem::remove_all(m_dir);
-    }
+    void TearDown() override { registry::ResetProcessStore(); }
 
     std::string Write(const std::string& name, const std::string& contents)
     {
-        const std::string path = m_dir + "/" + name;
+        const std::string path = m_dir / name;
         std::ofstream(path, std::ios::binary) << contents;
         return path;
     }
@@ -42,5 +32,5 @@ protected:
         registry::UseHivesForProcess(sources);
     }
 
-    std::string m_dir;
+    const CTempFolder m_dir{"kestrin-hive"};
 };

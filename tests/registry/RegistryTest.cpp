@@ -201,7 +201,7 @@ TEST_F(Registry, HostileHivesAreReportedAndIgnoredWithoutHangingOrGrowing)
     }
     const std::string big = std::string(kV5) + "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Test]\n\"A\"=\"1\"\n;" +
                             std::string(registry::kMaxHiveBytes, 'x') + "\n";
-    const std::string fifo = m_dir + "/fifo.reg";
+    const std::string fifo = m_dir / "fifo.reg";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     const struct {
         const char* what;
@@ -214,7 +214,7 @@ TEST_F(Registry, HostileHivesAreReportedAndIgnoredWithoutHangingOrGrowing)
         {"a FIFO", fifo, ": not a regular file"},
         {"/dev/urandom", "/dev/urandom", ": not a regular file"},
         {"/dev/zero", "/dev/zero", ": not a regular file"},
-        {"a folder", m_dir, ": not a regular file"},
+        {"a folder", m_dir.path(), ": not a regular file"},
     };
     const std::string good =
         Write("good.reg", std::string(kV5) + "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Test]\n\"Base\"=\"kept\"\n");
@@ -259,7 +259,7 @@ TEST_F(Registry, DeepestKeyAndItsParentsOpenAndAParentOutlivesItsLastChild)
 TEST_F(Registry, MissingNamedHiveIsReportedAndDefaultLocationsAreNot)
 {
     ::testing::internal::CaptureStderr();
-    registry::UseHivesForProcess({{m_dir + "/absent-default.reg", false}, {m_dir + "/absent-named.reg", true}});
+    registry::UseHivesForProcess({{m_dir / "absent-default.reg", false}, {m_dir / "absent-named.reg", true}});
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(err.find("absent-default"), std::string::npos) << err;
     EXPECT_NE(err.find("absent-named.reg: cannot be read"), std::string::npos) << err;

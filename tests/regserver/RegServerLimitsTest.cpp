@@ -5,6 +5,7 @@
 #include "tests/regserver/RawConnection.h"
 #include "tests/regserver/ServerProcess.h"
 #include "tests/regserver/TestCertificate.h"
+#include "tests/support/TestFiles.h"
 
 #include <httplib.h>
 #include <sqlite3.h>
@@ -70,21 +71,12 @@ long PeakKilobytes(pid_t pid)
 
 class RegServerLimits : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        signal(SIGPIPE, SIG_IGN);
-        std::string pattern = (std::filesystem::temp_directory_path() / "regserver-limits-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
-    }
+    void SetUp() override { signal(SIGPIPE, SIG_IGN); }
 
     void TearDown() override
     {
-        if (m_server) {
-            const int status = m_server->Stop();
-            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
-        }
-        std::filesystem::remove_all(m_dir);
+        if (m_server)
+            ExpectStoppedCleanly(*m_server);
     }
 
     void Start(const std::vector<std::string>& options = {})
@@ -93,7 +85,7 @@ protected:
         ASSERT_NE(m_server->port(), 0) << "the server did not start";
     }
 
-    std::string Database() const { return m_dir + "/registrations.db"; }
+    std::string Database() const { return m_dir / "registrations.db"; }
 
     long long Stored() const
     {
@@ -111,7 +103,7 @@ protected:
 
     int Port() const { return m_server->port(); }
 
-    std::string m_dir;
+    const CTempFolder m_dir{"regserver-limits"};
     std::unique_ptr<CServerProcess> m_server;
 };
 
@@ -337,7 +329,7 @@ TEST_F(RegServerLimits, SigtermEndsTheServerWhileAClientDripsBytes)
 
 TEST_F(RegServerLimits, ServesHttpsWithItsCertificate)
 {
-    const TestCertificate certificate = MakeTestCertificate(m_dir);
+    const TestCertificate certificate = MakeTestCertificate(m_dir.path());
     ASSERT_EQ(certificate.error, "");
     Start({"--tls-cert", certificate.certificate, "--tls-key", certificate.key});
 
@@ -362,7 +354,7 @@ TEST_F(RegServerLimits, ServesHttpsWithItsCertificate)
 
 TEST_F(RegServerLimits, RefusesToStartWithAKeyOthersCanRead)
 {
-    const TestCertificate certificate = MakeTestCertificate(m_dir);
+    const TestCertificate certificate = MakeTestCertificate(m_dir.path());
     ASSERT_EQ(certificate.error, "");
     ASSERT_EQ(chmod(certificate.key.c_str(), 0644), 0);
     const ToolRun run = RunRegServer({"--listen", "127.0.0.1:0", "--db", Database(), "--tls-cert",

@@ -2,6 +2,7 @@
 #include "tests/regserver/PostgresServer.h"
 #include "tests/regserver/ServerProcess.h"
 #include "tests/regserver/WizardPackets.h"
+#include "tests/support/TestFiles.h"
 
 #include <httplib.h>
 
@@ -39,19 +40,9 @@ protected:
     void SetUp() override
     {
         signal(SIGPIPE, SIG_IGN);
-        std::string pattern = (std::filesystem::temp_directory_path() / "regserver-pg-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
         m_postgres = std::make_unique<CPostgresServer>(m_dir / "postgres");
         std::string error;
         ASSERT_TRUE(m_postgres->Create(error)) << error;
-    }
-
-    void TearDown() override
-    {
-        m_postgres.reset();
-        if (!m_dir.empty())
-            std::filesystem::remove_all(m_dir);
     }
 
     std::unique_ptr<CServerProcess> StartServer() const
@@ -59,12 +50,6 @@ protected:
         auto server = std::make_unique<CServerProcess>(m_postgres->Uri());
         EXPECT_NE(server->port(), 0) << "the server did not start";
         return server;
-    }
-
-    static void ExpectStoppedCleanly(CServerProcess& server)
-    {
-        const int status = server.Stop();
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
     }
 
     // Sends documents in parallel over connections that each keep one server: the
@@ -116,18 +101,14 @@ protected:
             << "a registration stored without its device";
     }
 
-    std::filesystem::path m_dir;
+    const CTempFolder m_dir{"regserver-pg"};
     std::unique_ptr<CPostgresServer> m_postgres;
 };
 
 TEST_F(RegServerPostgresTest, GetAndPostAreStoredAndListedWithTheirLatin1Values)
 {
-    CRecordingAgent agent;
-    FillAgent(agent);
-    const WizardPacket sent = BuildWizardPacket(agent);
-    CRecordingAgent other;
-    FillAgent(other, 2);
-    const WizardPacket second = BuildWizardPacket(other);
+    const WizardPacket sent = BuildFilledPacket();
+    const WizardPacket second = BuildFilledPacket(2);
 
     auto server = StartServer();
     httplib::Client client("127.0.0.1", server->port());
@@ -147,12 +128,7 @@ TEST_F(RegServerPostgresTest, GetAndPostAreStoredAndListedWithTheirLatin1Values)
     EXPECT_EQ(m_postgres->Query("SELECT encode(document, 'hex') FROM registrations ORDER BY id"),
               (Rows{{Hex(sent.document)}, {Hex(second.document)}}));
     EXPECT_EQ(m_postgres->Query("SELECT name, value FROM customer_fields WHERE registration_id = 1 ORDER BY position"),
-              (Rows{{"firstName", "Zo\xC3\xAB"},
-                    {"lastName", "Sample"},
-                    {"company", "A&B <Labs>"},
-                    {"city", "Z\xC3\xBCrich"},
-                    {"comment", "line one;\nline two"},
-                    {"mailList", "Yes"}}));
+              FilledCustomerFields());
 
     const ToolRun run = RunRegServer({"list", "--db", m_postgres->Uri()});
     EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.output;
@@ -172,7 +148,7 @@ TEST_F(RegServerPostgresTest, GetAndPostAreStoredAndListedWithTheirLatin1Values)
 TEST_F(RegServerPostgresTest, APasswordInTheUriIsNeverShown)
 {
     const std::string uri =
-        "postgresql://kestrin:s3cret-word@/missing?host=" + (m_dir / "postgres").string() + "&password=other-s3cret";
+        "postgresql://kestrin:s3cret-word@/missing?host=" + m_dir / "postgres" + "&password=other-s3cret";
     for (const std::vector<std::string>& args : {std::vector<std::string>{"list", "--db", uri},
                                                  std::vector<std::string>{"--listen", "127.0.0.1:0", "--db", uri}}) {
         const ToolRun run = RunRegServer(args, true);

@@ -1,6 +1,7 @@
 #include "packet/PacketEncoder.h"
 #include "tests/regserver/ServerProcess.h"
 #include "tests/regserver/WizardPackets.h"
+#include "tests/support/TestFiles.h"
 
 #include <httplib.h>
 #include <sqlite3.h>
@@ -28,9 +29,6 @@ protected:
     {
         // A request the server refuses half-way must fail the write, not end the test run.
         signal(SIGPIPE, SIG_IGN);
-        std::string pattern = (std::filesystem::temp_directory_path() / "regserver-test-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
         m_server = std::make_unique<CServerProcess>(Database());
         ASSERT_NE(m_server->port(), 0) << "the server did not start";
         m_client = std::make_unique<httplib::Client>("127.0.0.1", m_server->port());
@@ -40,15 +38,12 @@ protected:
     {
         m_client.reset();
         if (m_server) {
-            const int status = m_server->Stop();
-            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+            ExpectStoppedCleanly(*m_server);
             EXPECT_NE(m_server->output().find("stopped"), std::string::npos) << m_server->output();
         }
-        if (!m_dir.empty())
-            std::filesystem::remove_all(m_dir);
     }
 
-    std::string Database() const { return m_dir + "/registrations.db"; }
+    std::string Database() const { return m_dir / "registrations.db"; }
 
     void Execute(const std::string& sql) const
     {
@@ -93,12 +88,7 @@ protected:
         const std::string where = " WHERE registration_id = " + std::to_string(id);
         EXPECT_EQ(Query("SELECT document FROM registrations WHERE id = " + std::to_string(id)), Rows{{sent.document}});
         EXPECT_EQ(Query("SELECT name, value FROM customer_fields" + where + " ORDER BY position"),
-                  (Rows{{"firstName", "Zo\xC3\xAB"},
-                        {"lastName", "Sample"},
-                        {"company", "A&B <Labs>"},
-                        {"city", "Z\xC3\xBCrich"},
-                        {"comment", "line one;\nline two"},
-                        {"mailList", "Yes"}}));
+                  FilledCustomerFields());
         EXPECT_EQ(Query("SELECT kind, id FROM items" + where + " AND position = 0 ORDER BY kind"),
                   (Rows{{"application", "Monitor"}, {"device", "SN0-x"}}));
         EXPECT_EQ(Query("SELECT f.name, f.value FROM item_fields f JOIN items i ON f.item_row = i.row" + where +
@@ -109,16 +99,14 @@ protected:
                   (Rows{{"make", "Kestrin"}, {"model", "K-100"}, {"purchaseDate", "12/01/2026"}}));
     }
 
-    std::string m_dir;
+    const CTempFolder m_dir{"regserver-test"};
     std::unique_ptr<CServerProcess> m_server;
     std::unique_ptr<httplib::Client> m_client;
 };
 
 TEST_F(RegServerTest, GetOfTheWizardsPacketStoresTheDocumentsValues)
 {
-    CRecordingAgent agent;
-    FillAgent(agent);
-    const WizardPacket sent = BuildWizardPacket(agent);
+    const WizardPacket sent = BuildFilledPacket();
     ASSERT_NE(sent.packet.find(']'), std::string::npos) << "the packet should exercise value 62";
 
     const auto response = m_client->Get(std::string(kPath) + "?PACKET=" + sent.packet);
@@ -133,12 +121,8 @@ TEST_F(RegServerTest, GetOfTheWizardsPacketStoresTheDocumentsValues)
 
 TEST_F(RegServerTest, PostStoresTheSameWhateverTheBodysForm)
 {
-    CRecordingAgent agent;
-    FillAgent(agent);
-    const WizardPacket sent = BuildWizardPacket(agent);
-    CRecordingAgent manyDevices;
-    FillAgent(manyDevices, 200);
-    const WizardPacket large = BuildWizardPacket(manyDevices);
+    const WizardPacket sent = BuildFilledPacket();
+    const WizardPacket large = BuildFilledPacket(200);
     ASSERT_GT(large.packet.size(), 20000u);
 
     // Each form decodes to the same document, which is therefore stored once, under one number.
@@ -259,10 +243,8 @@ TEST_F(RegServerTest, AFailedStoreLeavesNoPartOfTheRegistration)
         "CREATE TRIGGER full BEFORE INSERT ON item_fields WHEN NEW.name = 'purchaseDate' "
         "BEGIN SELECT RAISE(ABORT, 'disk full'); END");
 
-    CRecordingAgent agent;
-    FillAgent(agent);
     const auto response =
-        m_client->Post(kPath, "PACKET=" + BuildWizardPacket(agent).packet, "application/x-www-form-urlencoded");
+        m_client->Post(kPath, "PACKET=" + BuildFilledPacket().packet, "application/x-www-form-urlencoded");
     ASSERT_TRUE(response);
     EXPECT_EQ(response->status, 500);
     EXPECT_NE(response->body.find("could not be stored"), std::string::npos) << response->body;
@@ -297,9 +279,7 @@ TEST_F(RegServerTest, ThankYouPageEscapesHostileValues)
 
 TEST_F(RegServerTest, ListPrintsTheStoredRegistrations)
 {
-    CRecordingAgent agent;
-    FillAgent(agent);
-    const auto response = m_client->Get(std::string(kPath) + "?PACKET=" + BuildWizardPacket(agent).packet);
+    const auto response = m_client->Get(std::string(kPath) + "?PACKET=" + BuildFilledPacket().packet);
     ASSERT_TRUE(response);
     ASSERT_EQ(response->status, 200);
 
@@ -313,9 +293,7 @@ TEST_F(RegServerTest, ListPrintsTheStoredRegistrations)
 
 TEST_F(RegServerTest, TheSameDocumentWithinADayIsAnsweredWithTheFirstNumberAndStoredOnce)
 {
-    CRecordingAgent agent;
-    FillAgent(agent);
-    const WizardPacket sent = BuildWizardPacket(agent);
+    const WizardPacket sent = BuildFilledPacket();
     CRecordingAgent otherCustomer;
     FillAgent(otherCustomer);
     otherCustomer.customer[1].second = u"Other";
@@ -400,9 +378,8 @@ TEST_F(RegServerTest, ConcurrentRequestsAreAnsweredOnlyOnceTheirTransactionIsCom
 
 TEST(RegServerTool, ADatabaseOfAnEarlierServerIsTakenOn)
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "regserver-test-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    const std::string database = pattern + "/registrations.db";
+    const CTempFolder folder("regserver-test");
+    const std::string database = folder / "registrations.db";
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(database.c_str(), &db), SQLITE_OK);
     EXPECT_EQ(sqlite3_exec(db, R"sql(
@@ -438,20 +415,19 @@ TEST(RegServerTool, ADatabaseOfAnEarlierServerIsTakenOn)
               std::string::npos)
         << run.output;
     EXPECT_NE(run.output.find("registration 2, received "), std::string::npos) << run.output;
-    std::filesystem::remove_all(pattern);
 }
 
 TEST_F(RegServerTest, ASecondServerCannotShareThePort)
 {
     const ToolRun second =
-        RunRegServer({"--listen", "127.0.0.1:" + std::to_string(m_server->port()), "--db", m_dir + "/second.db"});
+        RunRegServer({"--listen", "127.0.0.1:" + std::to_string(m_server->port()), "--db", m_dir / "second.db"});
     EXPECT_TRUE(WIFEXITED(second.status) && WEXITSTATUS(second.status) == 1) << second.output;
 }
 
 TEST(RegServerTool, ListOfAMissingDatabaseFailsAndCreatesNothing)
 {
-    const std::string missing = (std::filesystem::temp_directory_path() / "regserver-test-missing.db").string();
-    std::filesystem::remove(missing);
+    const CTempFolder folder("regserver-test");
+    const std::string missing = folder / "missing.db";
     const ToolRun run = RunRegServer({"list", "--db", missing});
     EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 1);
     EXPECT_FALSE(std::filesystem::exists(missing));

@@ -1,5 +1,7 @@
 #include "tests/regserver/ServerProcess.h"
 
+#include <gtest/gtest.h>
+
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -107,6 +109,12 @@ int CServerProcess::End(int signal)
     waitpid(m_pid, &status, 0);
     m_pid = -1;
     return status;
+}
+
+void ExpectStoppedCleanly(CServerProcess& server)
+{
+    const int status = server.Stop();
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
 }
 
 ToolRun RunRegServer(const std::vector<std::string>& args, bool withStderr)

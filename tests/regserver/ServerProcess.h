@@ -34,6 +34,9 @@ private:
     std::string m_output;
 };
 
+// Stops the server and expects it to have ended with status 0.
+void ExpectStoppedCleanly(CServerProcess& server);
+
 // Runs kestrin-regserver with the arguments to its end; its standard output
 // (and error, when asked) and exit status.
 struct ToolRun {

@@ -38,12 +38,7 @@ void FillAgent(CRecordingAgent& agent, int deviceCount)
     agent.customer = {{u"firstName", u"Zo\u00EB"},          {u"lastName", u"Sample"},
                       {u"company", u"A&B <Labs>"},          {u"city", u"Z\u00FCrich"},
                       {u"comment", u"line one;\nline two"}, {u"mailList", u"Yes"}};
-    agent.applications = {{{u"ID", u"Monitor"},
-                           {u"majorRev", u"5"},
-                           {u"minorRev", u"1"},
-                           {u"os", u"Linux"},
-                           {u"installDate", u"12/16/2026"},
-                           {u"registered", u"Pending"}},
+    agent.applications = {CRecordingAgent::PendingApplication(u"Monitor"),
                           {{u"ID", u"Old"}, {u"majorRev", u"1"}, {u"registered", u"Yes"}}};
     for (int i = 0; i < deviceCount; ++i) {
         agent.devices.push_back({{u"ID", u"SN" + std::u16string(1, static_cast<char16_t>(u'0' + i % 10)) + u"-" +
@@ -53,6 +48,20 @@ void FillAgent(CRecordingAgent& agent, int deviceCount)
                                  {u"purchaseDate", u"12/01/2026"},
                                  {u"registered", u"Pending"}});
     }
+}
+
+WizardPacket BuildFilledPacket(int deviceCount)
+{
+    CRecordingAgent agent;
+    FillAgent(agent, deviceCount);
+    return BuildWizardPacket(agent);
+}
+
+std::vector<std::vector<std::string>> FilledCustomerFields()
+{
+    return {{"firstName", "Zo\xC3\xAB"},        {"lastName", "Sample"},
+            {"company", "A&B <Labs>"},          {"city", "Z\xC3\xBCrich"},
+            {"comment", "line one;\nline two"}, {"mailList", "Yes"}};
 }
 
 std::string PercentEncode(const std::string& text)

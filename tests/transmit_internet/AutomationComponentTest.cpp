@@ -1,12 +1,12 @@
 #include "browserpost/BrowserPost.h"
 #include "platform/com/DispatchDriver.h"
 #include "tests/support/ArgumentRecorder.h"
+#include "tests/support/TestFiles.h"
 #include "tests/transmit_internet/InternetRouteFixture.h"
 #include "transmit/BrowserLauncher.h"
 #include "transmit/BrowserTransmit.h"
 
 #include <cstring>
-#include <sstream>
 
 #include <sys/stat.h>
 
@@ -22,14 +22,6 @@ std::string ComponentSection()
            "\"\n\n"
            "[HKEY_CLASSES_ROOT\\CLSID\\" +
            clsid + "\\InprocServer32]\n@=" + RegText(KESTRIN_BROWSER_COMPONENT) + "\n\n";
-}
-
-std::string ReadText(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 unsigned ModeOf(const fs::path& path)
@@ -115,7 +107,7 @@ TEST_F(AutomationComponentTest, TheRoutePostsThroughAPrivatePageOpenedInTheDefau
         EXPECT_EQ(ModeOf(page), 0600u);
         EXPECT_EQ(m_log->created, 0) << "the stand-in is not registered";
 
-        const std::string html = ReadText(page);
+        const std::string html = ReadFileBytes(page);
         for (const char* part :
              {"<form id=\"registration\" method=\"post\" enctype=\"application/x-www-form-urlencoded\""
               " action=\"https://register.example.com/prodreg/kestrinregresp.cfm\">",
@@ -214,7 +206,7 @@ TEST_F(AutomationComponentTest, ThePageEscapesEveryValueItWrites)
               S_OK);
     const std::vector<std::string> received = recorder.Received();
     ASSERT_EQ(Pages().size(), 1u);
-    const std::string html = ReadText(Pages()[0]);
+    const std::string html = ReadFileBytes(Pages()[0]);
     for (const char* part :
          {"action=\"https://reg.example.com:8443/p?a=1&amp;b=&quot;&lt;x&gt;&#39;\"",
           "<strong>reg.example.com:8443</strong>", "<input type=\"hidden\" name=\"PACKET\" value=\"QQ==\">",

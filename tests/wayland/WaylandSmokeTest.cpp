@@ -2,6 +2,7 @@
 // runtime folder and socket name), the real start-up on Qt's Wayland platform.
 
 #include "tests/support/ProgramRun.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -39,16 +40,13 @@ protected:
         ASSERT_TRUE(std::filesystem::exists(kWeston)) << "weston is missing: install the package weston";
         ASSERT_TRUE(std::filesystem::exists(kQtWaylandPlugin))
             << "Qt's Wayland platform is missing: install the package qt6-wayland";
-        char pattern[] = "/tmp/kestrin-wayland-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);  // 0700, as a runtime folder must be
-        m_dir = pattern;
         m_socket = "kestrin-test-" + std::to_string(getpid());
         m_compositor = std::make_unique<ProgramRun>(
             std::vector<std::string>{kWeston, "--backend=headless-backend.so", "--socket=" + m_socket, "--no-config",
-                                     "--idle-time=0", "--log=" + m_dir + "/weston.log"},
-            std::vector<std::string>{"PATH=/usr/bin:/bin", "HOME=" + m_dir, "XDG_RUNTIME_DIR=" + m_dir});
+                                     "--idle-time=0", "--log=" + m_dir / "weston.log"},
+            std::vector<std::string>{"PATH=/usr/bin:/bin", "HOME=" + m_dir.path(), "XDG_RUNTIME_DIR=" + m_dir.path()});
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (!Accepts(m_dir + "/" + m_socket)) {
+        while (!Accepts(m_dir / m_socket)) {
             ASSERT_TRUE(m_compositor->Running()) << "weston ended: " << Log();
             ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "weston did not listen: " << Log();
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -61,30 +59,25 @@ protected:
             m_compositor->Terminate();
             m_compositor->Wait();
         }
-        std::filesystem::remove_all(m_dir);
     }
 
-    std::string Log() const
-    {
-        std::ifstream in(m_dir + "/weston.log");
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    std::string Log() const { return ReadFileBytes(m_dir / "weston.log"); }
 
-    std::string m_dir;
+    const CTempFolder m_dir{"kestrin-wayland"};  // 0700, as a runtime folder must be
     std::string m_socket;
     std::unique_ptr<ProgramRun> m_compositor;
 };
 
 TEST_F(WaylandDesktop, WelcomeOpensNextReachesCustomerAndTheMenuOffersAbout)
 {
-    std::ofstream(m_dir + "/test.reg") << "REGEDIT4\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Kestrin\\Registration]\n"
-                                       << "\"Server\"=\"127.0.0.1:1\"\n"
-                                       << "\"Database\"=\"" << m_dir << "/registration.db\"\n";
+    std::ofstream(m_dir / "test.reg") << "REGEDIT4\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Kestrin\\Registration]\n"
+                                      << "\"Server\"=\"127.0.0.1:1\"\n"
+                                      << "\"Database\"=\"" << m_dir.path() << "/registration.db\"\n";
     // A Wayland session as the desktop sets it up: no X display.
     const ProgramResult wizard = RunCleanProgram(
         {KESTRIN_WAYLAND_CHILD},
-        {"PATH=/usr/bin:/bin", "HOME=" + m_dir, "XDG_RUNTIME_DIR=" + m_dir, "WAYLAND_DISPLAY=" + m_socket,
-         "XDG_SESSION_TYPE=wayland", "KESTRIN_REGISTRY=" + std::string(KESTRIN_AGENT_HIVE) + ":" + m_dir + "/test.reg",
+        {"PATH=/usr/bin:/bin", "HOME=" + m_dir.path(), "XDG_RUNTIME_DIR=" + m_dir.path(), "WAYLAND_DISPLAY=" + m_socket,
+         "XDG_SESSION_TYPE=wayland", "KESTRIN_REGISTRY=" + std::string(KESTRIN_AGENT_HIVE) + ":" + m_dir / "test.reg",
          "LSAN_OPTIONS=suppressions=" KESTRIN_WAYLAND_LSAN_SUPPRESSIONS ":print_suppressions=0"});
     EXPECT_EQ(wizard.exitCode, 0) << wizard.err;
     EXPECT_EQ(wizard.out,

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+// A private folder (mode 0700) under the system's temporary folder, removed
+// with all it holds when the object goes. Throws when it cannot be made, which
+// fails the test whose fixture holds it.
+class CTempFolder {
+public:
+    // The folder's name starts with prefix, e.g. "kestrin-agent".
+    explicit CTempFolder(std::string_view prefix);
+    ~CTempFolder();
+    CTempFolder(const CTempFolder&) = delete;
+    CTempFolder& operator=(const CTempFolder&) = delete;
+
+    const std::string& path() const { return m_path; }
+    // The path of name inside the folder.
+    std::string operator/(std::string_view name) const;
+
+private:
+    std::string m_path;
+};
+
+// The whole file, byte for byte; empty when it cannot be read.
+std::string ReadFileBytes(const std::filesystem::path& path);
