@@ -6,13 +6,13 @@
 // Register Later instead of going on. Each step is
 // reported on stdout as name=value for the test to check.
 
-#include "app/RegMainApp.h"
 #include "platform/gdi/PrintDialogTesting.h"
 #include "platform/text/Text.h"
 #include "platform/ui/UserInput.h"
 #include "res/Resource.h"
 #include "tests/support/ChildOutput.h"
 #include "tests/support/DialogInput.h"
+#include "tests/support/WizardProgram.h"
 #include "transmit/ConnectionProbe.h"
 
 #include <chrono>
@@ -143,11 +143,8 @@ void ChoosePrinter(CPrintDialogDriver& dialog)
 
 int main(int argc, char** argv)
 {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    CRegMainApp app;
-    SetModalTestHook(Act);
     SetPrintDialogTestHook(ChoosePrinter);
-    const int status = app.Run(argc, argv);
+    const int status = RunWizard(argc, argv, Act);
     Report("finished", "1");
     return status;
 }

@@ -5,13 +5,12 @@
 // the first Welcome page, the next dialog closed, Register Later on the second.
 // At the end it loads the print module and reports where it came from.
 
-#include "app/RegMainApp.h"
 #include "data/IRavIrezo.h"
 #include "platform/gdi/PrintModule.h"
 #include "res/Resource.h"
 #include "tests/support/ChildOutput.h"
+#include "tests/support/WizardProgram.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <set>
 #include <string>
@@ -65,10 +64,7 @@ void Walk(CDialog& dialog, unsigned id)
 
 int main(int argc, char** argv)
 {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    CRegMainApp app;
-    SetModalTestHook(Walk);
-    const int status = app.Run(argc, argv);
+    const int status = RunWizard(argc, argv, Walk);
     // The completion page's question, which loads the print module beside the program.
     ReportLine("print-module-loaded=%d", LoadPrintBackend() != nullptr ? 1 : 0);
     ReportMapped("print-module", "libkestrinqtprint.so");

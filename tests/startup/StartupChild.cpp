@@ -6,9 +6,9 @@
 #include "platform/text/Text.h"
 #include "res/Resource.h"
 #include "tests/support/ChildOutput.h"
+#include "tests/support/WizardProgram.h"
 
 #include <chrono>
-#include <cstdlib>
 
 namespace {
 
@@ -41,8 +41,5 @@ void Report(CDialog& dialog, unsigned id)
 
 int main(int argc, char** argv)
 {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    CRegMainApp app;
-    SetModalTestHook(Report);
-    return app.Run(argc, argv);
+    return RunWizard(argc, argv, Report);
 }

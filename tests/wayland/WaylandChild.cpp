@@ -4,11 +4,11 @@
 // (chosen: the About box opens), Next opens the Customer page; Register Later
 // there ends the wizard.
 
-#include "app/RegMainApp.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/DialogWindow.h"
 #include "res/Resource.h"
 #include "tests/support/ChildOutput.h"
+#include "tests/support/WizardProgram.h"
 
 #include <QAction>
 #include <QApplication>
@@ -96,7 +96,5 @@ void Report(CDialog& dialog, unsigned id)
 
 int main(int argc, char** argv)
 {
-    CRegMainApp app;
-    SetModalTestHook(Report);
-    return app.Run(argc, argv);
+    return RunWizard(argc, argv, Report, WizardScreen::FromSession);
 }
