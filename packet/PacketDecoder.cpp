@@ -63,9 +63,9 @@ void SkipFieldPrefix(CEscapedReader& reader)
     }
 }
 
-PacketDecodeResult Failure(std::string error, std::size_t offset)
+ByteResult Failure(std::string error, std::size_t offset)
 {
-    PacketDecodeResult result;
+    ByteResult result;
     result.error = std::move(error);
     result.offset = offset;
     return result;
@@ -167,12 +167,12 @@ private:
 
 }  // namespace
 
-PacketDecodeResult DecodePacket(std::string_view text)
+ByteResult DecodePacket(std::string_view text)
 {
     CEscapedReader reader(text);
     SkipFieldPrefix(reader);
 
-    PacketDecodeResult result;
+    ByteResult result;
     result.bytes.reserve(text.size() / 4 * 3);
     CGroupDecoder decoder(result.bytes);
     while (!reader.AtEnd()) {

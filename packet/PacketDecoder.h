@@ -1,16 +1,9 @@
 #pragma once
 
-#include <cstddef>
-#include <string>
-#include <string_view>
+#include "packet/ByteResult.h"
 
-struct PacketDecodeResult {
-    bool ok = false;
-    std::string bytes;
-    std::string error;
-    std::size_t offset = 0;
-};
+#include <string_view>
 
 // Accepts an optional "PACKET=" prefix and percent-encoding (as a browser or form post may apply it);
 // error says what is wrong and offset where (in the input as given).
-PacketDecodeResult DecodePacket(std::string_view text);
+ByteResult DecodePacket(std::string_view text);

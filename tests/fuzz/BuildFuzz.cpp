@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     builder.GetDocument(packet);
     if (builder.EncodePacket(packet) != S_OK)
         std::abort();
-    const PacketDecodeResult decoded = DecodePacket(ToUtf8(packet));
+    const ByteResult decoded = DecodePacket(ToUtf8(packet));
     if (!decoded.ok)
         std::abort();
     XML_Parser parser = XML_ParserCreate("ISO-8859-1");

@@ -13,7 +13,7 @@ class DecodeGood : public testing::TestWithParam<GoodCase> {};
 
 TEST_P(DecodeGood, GivesTheBytes)
 {
-    const PacketDecodeResult result = DecodePacket(GetParam().input);
+    const ByteResult result = DecodePacket(GetParam().input);
     ASSERT_TRUE(result.ok) << result.error << " at " << result.offset;
     EXPECT_EQ(result.bytes, GetParam().bytes);
     EXPECT_TRUE(result.error.empty());
@@ -39,7 +39,7 @@ class DecodeBad : public testing::TestWithParam<BadCase> {};
 
 TEST_P(DecodeBad, SaysWhatAndWhere)
 {
-    const PacketDecodeResult result = DecodePacket(GetParam().input);
+    const ByteResult result = DecodePacket(GetParam().input);
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.error, GetParam().error);
     EXPECT_EQ(result.offset, GetParam().offset);

@@ -50,7 +50,7 @@ TEST_F(AgentFixture, EncodesTheBuiltDocumentIntoAPacketThatDecodesToItsBytes)
 
     EXPECT_EQ(packet.size() % 4, 0u);
     EXPECT_EQ(packet.size(), (document.size() + 2) / 3 * 4);
-    const PacketDecodeResult decoded = DecodePacket(ToUtf8(packet));
+    const ByteResult decoded = DecodePacket(ToUtf8(packet));
     ASSERT_TRUE(decoded.ok) << decoded.error;
     EXPECT_EQ(decoded.bytes, NarrowLatin1(document));
 }
@@ -91,7 +91,7 @@ TEST(PacketBytesTest, RandomBytesRoundTripThroughTheDecoder)
             ASSERT_EQ(packet.size() % 4, 0u);
             ASSERT_EQ(packet.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789]/="),
                       std::string::npos);
-            const PacketDecodeResult decoded = DecodePacket(packet);
+            const ByteResult decoded = DecodePacket(packet);
             ASSERT_TRUE(decoded.ok) << decoded.error << " at " << decoded.offset;
             ASSERT_EQ(decoded.bytes, bytes);
         }

@@ -235,7 +235,7 @@ TEST_F(RoundTripTest, RandomValuesComeBackThroughPacketAndParser)
         std::u16string packet;
         builder.GetDocument(packet);
         ASSERT_EQ(builder.EncodePacket(packet), S_OK) << "seed " << seed;
-        const PacketDecodeResult decoded = DecodePacket("PACKET=" + ToUtf8(packet));
+        const ByteResult decoded = DecodePacket("PACKET=" + ToUtf8(packet));
         ASSERT_TRUE(decoded.ok) << "seed " << seed << ": " << decoded.error;
         RegistrationReader reader;
         std::string error;

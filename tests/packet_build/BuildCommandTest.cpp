@@ -101,7 +101,7 @@ TEST_F(BuildCommandTest, EncodePrintsTheFieldThatDecodesToTheDocument)
     ASSERT_EQ(Run(true), 0) << m_err.str();
     const std::string out = m_out.str();
     ASSERT_TRUE(out.starts_with("PACKET=") && out.ends_with("\n")) << out;
-    const PacketDecodeResult decoded = DecodePacket(out.substr(0, out.size() - 1));
+    const ByteResult decoded = DecodePacket(out.substr(0, out.size() - 1));
     ASSERT_TRUE(decoded.ok) << decoded.error;
     EXPECT_EQ(decoded.bytes, NarrowLatin1(RouteDocument()));
 }

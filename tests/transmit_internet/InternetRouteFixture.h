@@ -113,7 +113,7 @@ protected:
 
     static void ExpectAgentData(const std::string& field)
     {
-        const PacketDecodeResult decoded = DecodePacket(field);
+        const ByteResult decoded = DecodePacket(field);
         ASSERT_TRUE(decoded.ok) << decoded.error << " at " << decoded.offset;
         const std::u16string document = WidenLatin1(decoded.bytes);
         for (const char16_t* part :

@@ -55,7 +55,7 @@ int Encode()
     const std::string text = ReadAll(std::cin);
     if (text.empty())
         return BadInput("the document is empty", 0);
-    const Latin1Result bytes = Utf8ToLatin1(text);
+    const ByteResult bytes = Utf8ToLatin1(text);
     if (!bytes.ok)
         return BadInput(bytes.error, bytes.offset);
     std::cout << EncodePacketBytes(bytes.bytes) << '\n';
@@ -67,7 +67,7 @@ int Decode()
     std::string text = ReadAll(std::cin);
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
         text.pop_back();
-    const PacketDecodeResult packet = DecodePacket(text);
+    const ByteResult packet = DecodePacket(text);
     if (!packet.ok)
         return BadInput(packet.error, packet.offset);
     std::cout << ToUtf8(WidenLatin1(packet.bytes));

@@ -45,9 +45,9 @@ char32_t DecodeAt(std::string_view text, std::size_t pos, std::size_t& length)
     return ch;
 }
 
-Latin1Result Failure(std::string error, std::size_t offset)
+ByteResult Failure(std::string error, std::size_t offset)
 {
-    Latin1Result result;
+    ByteResult result;
     result.error = std::move(error);
     result.offset = offset;
     return result;
@@ -55,9 +55,9 @@ Latin1Result Failure(std::string error, std::size_t offset)
 
 }  // namespace
 
-Latin1Result Utf8ToLatin1(std::string_view text)
+ByteResult Utf8ToLatin1(std::string_view text)
 {
-    Latin1Result result;
+    ByteResult result;
     result.bytes.reserve(text.size());
     for (std::size_t pos = 0; pos < text.size();) {
         std::size_t length = 0;

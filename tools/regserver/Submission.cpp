@@ -29,7 +29,7 @@ SubmissionReply AcceptSubmission(std::string_view form, std::string_view receive
     if (field.status == FormFieldResult::Status::Repeated)
         return Plain(400, "Bad request: more than one PACKET field.");
 
-    const PacketDecodeResult packet = DecodePacket(field.value);
+    const ByteResult packet = DecodePacket(field.value);
     if (!packet.ok)
         return Plain(400, "Bad packet: " + packet.error + " (at character " + std::to_string(packet.offset) + ").");
 
