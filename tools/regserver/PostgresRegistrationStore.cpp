@@ -100,8 +100,6 @@ SELECT r.id, to_char(r.received AT TIME ZONE 'UTC', 'YYYY-MM-DD"T"HH24:MI:SS"Z"'
 ORDER BY 1, 3, 4, 6
 )sql";
 
-constexpr std::size_t kMaxBatch = 256;
-
 class CResult {
 public:
     explicit CResult(PGresult* result) : m_result(result) {}
@@ -240,7 +238,7 @@ CPostgresRegistrationStore::CPostgresRegistrationStore(const std::string& uri) :
 CPostgresRegistrationStore::~CPostgresRegistrationStore()
 {
     // The committer uses the connection.
-    m_batcher.reset();
+    StopBatching();
     PQfinish(m_connection);
 }
 
@@ -254,8 +252,7 @@ std::unique_ptr<CPostgresRegistrationStore> CPostgresRegistrationStore::Open(con
         return nullptr;
     }
     CPostgresRegistrationStore* self = store.get();
-    store->m_batcher = std::make_unique<CCommitBatcher>(
-        [self](std::span<PendingRegistration* const> batch) { self->CommitBatch(batch); }, kMaxBatch);
+    store->StartBatching([self](std::span<PendingRegistration* const> batch) { self->CommitBatch(batch); });
     return store;
 }
 
@@ -338,14 +335,6 @@ bool CPostgresRegistrationStore::Begin()
         return true;
     // A connection lost while idle (the database restarted) shows only now, before anything was sent.
     return PQstatus(m_connection) != CONNECTION_OK && Reconnect() && Command(kBegin);
-}
-
-CRegistrationStore::StoreResult CPostgresRegistrationStore::Store(const Registration& registration,
-                                                                  std::string_view document, std::string_view received)
-{
-    if (!m_batcher)
-        return {Outcome::Failed, 0, "the database is open for reading only"};
-    return m_batcher->Submit(registration, document, received);
 }
 
 void CPostgresRegistrationStore::CommitBatch(std::span<PendingRegistration* const> batch)

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "tools/regserver/CommitBatcher.h"
-#include "tools/regserver/RegistrationStore.h"
+#include "tools/regserver/BatchedRegistrationStore.h"
 
 #include <memory>
 #include <mutex>
@@ -13,7 +12,7 @@ struct pg_result;
 // store, the numbers from an identity column, so that any number of servers
 // can share one database. A lost connection is made again for the next batch;
 // the batch it broke is answered Unavailable.
-class CPostgresRegistrationStore : public CRegistrationStore {
+class CPostgresRegistrationStore : public CBatchedRegistrationStore {
 public:
     // Creates the tables on first use, in one transaction, with their schema version.
     static std::unique_ptr<CPostgresRegistrationStore> Open(const std::string& uri, std::string& error);
@@ -22,7 +21,6 @@ public:
 
     ~CPostgresRegistrationStore() override;
 
-    StoreResult Store(const Registration& registration, std::string_view document, std::string_view received) override;
     bool List(std::ostream& out, std::string& error) override;
 
 private:
@@ -42,7 +40,6 @@ private:
     const std::string m_uri;
     const std::string m_shownUri;  // with the password masked
     pg_conn* m_connection = nullptr;
-    std::mutex m_mutex;                         // the connection
-    StoreResult m_failure;                      // the last failure, for the batch it breaks
-    std::unique_ptr<CCommitBatcher> m_batcher;  // only when writing
+    std::mutex m_mutex;     // the connection
+    StoreResult m_failure;  // the last failure, for the batch it breaks
 };

@@ -62,9 +62,6 @@ SELECT r.id, r.received, i.kind, i.position, i.id, f.position, f.name, f.value
 ORDER BY 1, 3, 4, 6
 )sql";
 
-// Enough to share one sync among every connection the server serves at once.
-constexpr std::size_t kMaxBatch = 256;
-
 constexpr int kBusyTimeoutMs = 5000;
 
 class CStatement {
@@ -250,8 +247,7 @@ std::unique_ptr<CSqliteRegistrationStore> CSqliteRegistrationStore::Open(const s
         return nullptr;
     }
     CSqliteRegistrationStore* self = store.get();
-    store->m_batcher = std::make_unique<CCommitBatcher>(
-        [self](std::span<PendingRegistration* const> batch) { self->CommitBatch(batch); }, kMaxBatch);
+    store->StartBatching([self](std::span<PendingRegistration* const> batch) { self->CommitBatch(batch); });
     return store;
 }
 
@@ -267,17 +263,9 @@ std::unique_ptr<CSqliteRegistrationStore> CSqliteRegistrationStore::OpenReadOnly
 CSqliteRegistrationStore::~CSqliteRegistrationStore()
 {
     // The committer uses the statements and the connection.
-    m_batcher.reset();
+    StopBatching();
     m_statements.reset();
     sqlite3_close(m_db);
-}
-
-CRegistrationStore::StoreResult CSqliteRegistrationStore::Store(const Registration& registration,
-                                                                std::string_view document, std::string_view received)
-{
-    if (!m_batcher)
-        return {Outcome::Failed, 0, "the database is open for reading only"};
-    return m_batcher->Submit(registration, document, received);
 }
 
 void CSqliteRegistrationStore::CommitBatch(std::span<PendingRegistration* const> batch)

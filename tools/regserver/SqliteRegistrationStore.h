@@ -1,7 +1,6 @@
 #pragma once
 
-#include "tools/regserver/CommitBatcher.h"
-#include "tools/regserver/RegistrationStore.h"
+#include "tools/regserver/BatchedRegistrationStore.h"
 
 #include <memory>
 #include <mutex>
@@ -12,7 +11,7 @@ struct sqlite3;
 // document, and the customer's fields, the applications and the devices
 // beside it. Safe to share between the server's worker threads; several
 // processes may share the file, one writing at a time.
-class CSqliteRegistrationStore : public CRegistrationStore {
+class CSqliteRegistrationStore : public CBatchedRegistrationStore {
 public:
     // Creates the database (owner-only, it holds personal data) and its tables when missing.
     static std::unique_ptr<CSqliteRegistrationStore> Open(const std::string& path, std::string& error);
@@ -21,7 +20,6 @@ public:
 
     ~CSqliteRegistrationStore() override;
 
-    StoreResult Store(const Registration& registration, std::string_view document, std::string_view received) override;
     bool List(std::ostream& out, std::string& error) override;
 
 private:
@@ -37,5 +35,4 @@ private:
     sqlite3* m_db;
     std::mutex m_mutex;  // the connection
     std::unique_ptr<Statements> m_statements;
-    std::unique_ptr<CCommitBatcher> m_batcher;  // only when writing
 };
