@@ -12,8 +12,8 @@ public:
     // The folder's name starts with prefix, e.g. "kestrin-agent".
     explicit CTempFolder(std::string_view prefix);
     ~CTempFolder();
-    CTempFolder(const CTempFolder&) = delete;
-    CTempFolder& operator=(const CTempFolder&) = delete;
+    // One object owns the folder: without a move, there is no copy either.
+    CTempFolder(CTempFolder&&) = delete;
 
     const std::string& path() const { return m_path; }
     // The path of name inside the folder.
