@@ -160,18 +160,12 @@ LONG CRecordingAgent::Reserved12()
 
 LONG CRecordingAgent::GetApplication(CRegPropertyList* list, LONG index)
 {
-    Log("GetApplication(" + Indexed(index, Names(list)) + ")");
-    if (Record* item = ItemAt(applications, index))
-        FillFrom(*item, list);
-    return 0;
+    return GetItem("GetApplication", applications, list, index);
 }
 
 LONG CRecordingAgent::SetApplication(CRegPropertyList* list, LONG index)
 {
-    Log("SetApplication(" + Indexed(index, Pairs(list)) + ")");
-    if (Record* item = ItemAt(applications, index))
-        TakeFrom(*item, list);
-    return 0;
+    return SetItem("SetApplication", applications, list, index);
 }
 
 LONG CRecordingAgent::SaveDevices()
@@ -206,19 +200,29 @@ LONG CRecordingAgent::Reserved19()
 
 LONG CRecordingAgent::GetDevice(CRegPropertyList* list, LONG index)
 {
-    Log("GetDevice(" + Indexed(index, Names(list)) + ")");
-    if (Record* item = ItemAt(devices, index))
-        FillFrom(*item, list);
-    return 0;
+    return GetItem("GetDevice", devices, list, index);
 }
 
 // Like the real agent, an index equal to the count stores a newly added device.
 LONG CRecordingAgent::SetDevice(CRegPropertyList* list, LONG index)
 {
-    Log("SetDevice(" + Indexed(index, Pairs(list)) + ")");
     if (index >= 0 && static_cast<std::size_t>(index) == devices.size())
         devices.emplace_back();
-    if (Record* item = ItemAt(devices, index))
+    return SetItem("SetDevice", devices, list, index);
+}
+
+LONG CRecordingAgent::GetItem(const char* operation, std::vector<Record>& items, CRegPropertyList* list, LONG index)
+{
+    Log(operation + ("(" + Indexed(index, Names(list)) + ")"));
+    if (Record* item = ItemAt(items, index))
+        FillFrom(*item, list);
+    return 0;
+}
+
+LONG CRecordingAgent::SetItem(const char* operation, std::vector<Record>& items, CRegPropertyList* list, LONG index)
+{
+    Log(operation + ("(" + Indexed(index, Pairs(list)) + ")"));
+    if (Record* item = ItemAt(items, index))
         TakeFrom(*item, list);
     return 0;
 }

@@ -61,6 +61,9 @@ public:
 
 private:
     void Log(std::string call) { m_calls.push_back(std::move(call)); }
+    // Log the call as "operation(index: ...)" and fill the list from, or take it into, items[index].
+    LONG GetItem(const char* operation, std::vector<Record>& items, CRegPropertyList* list, LONG index);
+    LONG SetItem(const char* operation, std::vector<Record>& items, CRegPropertyList* list, LONG index);
 
     std::vector<std::string> m_calls;
 };
