@@ -1,15 +1,11 @@
 #include "agent/DatabasePath.h"
 
+#include "platform/files/UserFolders.h"
 #include "platform/registry/RegistryStore.h"
 #include "platform/registry/RegistryText.h"
 #include "platform/text/Text.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <vector>
-
-#include <pwd.h>
-#include <unistd.h>
 
 namespace {
 
@@ -55,28 +51,12 @@ std::string RegistryOverride()
     return ToUtf8(text);
 }
 
-std::string HomeFolder()
-{
-    if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/')
-        return home;
-    std::vector<char> buffer(16384);
-    passwd entry{};
-    passwd* found = nullptr;
-    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
-        found->pw_dir != nullptr)
-        return found->pw_dir;
-    return {};
-}
-
 }  // namespace
 
 std::string RegistrationDatabasePath()
 {
     if (std::string path = RegistryOverride(); !path.empty())
         return path;
-    // A relative XDG_DATA_HOME is invalid and is ignored, as XDG-aware programs do.
-    if (const char* dataHome = std::getenv("XDG_DATA_HOME"); dataHome != nullptr && dataHome[0] == '/')
-        return std::string(dataHome) + "/kestrin/registration.db";
-    const std::string home = HomeFolder();
-    return home.empty() ? std::string() : home + "/.local/share/kestrin/registration.db";
+    const std::string dataHome = XdgBaseFolder("XDG_DATA_HOME", ".local/share");
+    return dataHome.empty() ? std::string() : dataHome + "/kestrin/registration.db";
 }

@@ -1,12 +1,11 @@
 #include "platform/files/PrivatePages.h"
 
+#include "platform/files/UserFolders.h"
+
 #include <cerrno>
-#include <cstdlib>
 #include <filesystem>
-#include <vector>
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,34 +15,6 @@ namespace {
 
 constexpr char kPagePrefix[] = "registration-";
 constexpr char kPageSuffix[] = ".html";
-
-// A relative XDG path is invalid and is ignored, as XDG-aware programs do.
-std::string AbsoluteEnvironment(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value != nullptr && value[0] == '/' ? std::string(value) : std::string();
-}
-
-std::string HomeFolder()
-{
-    if (std::string home = AbsoluteEnvironment("HOME"); !home.empty())
-        return home;
-    std::vector<char> buffer(16384);
-    passwd entry{};
-    passwd* found = nullptr;
-    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
-        found->pw_dir != nullptr && found->pw_dir[0] == '/')
-        return found->pw_dir;
-    return {};
-}
-
-std::string CacheHome()
-{
-    if (std::string cache = AbsoluteEnvironment("XDG_CACHE_HOME"); !cache.empty())
-        return cache;
-    const std::string home = HomeFolder();
-    return home.empty() ? std::string() : home + "/.cache";
-}
 
 int MakeFolder(const std::string& path)
 {
@@ -95,9 +66,9 @@ int WriteAll(int fd, std::string_view contents)
 
 std::string PrivatePageFolder()
 {
-    if (const std::string runtime = AbsoluteEnvironment("XDG_RUNTIME_DIR"); !runtime.empty())
+    if (const std::string runtime = AbsoluteEnvironmentPath("XDG_RUNTIME_DIR"); !runtime.empty())
         return runtime + "/kestrin";
-    const std::string cache = CacheHome();
+    const std::string cache = XdgBaseFolder("XDG_CACHE_HOME", ".cache");
     return cache.empty() ? std::string() : cache + "/kestrin";
 }
 
@@ -108,7 +79,7 @@ int WritePrivatePage(std::string_view contents, std::string& path)
         return ENOENT;
     // The runtime folder belongs to the session and is not made here; a cache
     // home may not exist yet on a fresh account.
-    const bool createParent = AbsoluteEnvironment("XDG_RUNTIME_DIR").empty();
+    const bool createParent = AbsoluteEnvironmentPath("XDG_RUNTIME_DIR").empty();
     if (const int error = EnsurePrivateFolder(folder, createParent); error != 0)
         return error;
     RemoveStalePrivatePages();
