@@ -60,18 +60,11 @@ bool BytesOf(const VARIANT* value, std::string& bytes)
     return true;
 }
 
-std::string Lowered(std::string text)
-{
-    for (char& ch : text)
-        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    return text;
-}
-
 // A page can only send a form encoded as a form; headers that name another
 // content type ask for something it cannot do.
 bool HeadersAllowForm(const std::string& headers)
 {
-    const std::string lowered = Lowered(headers);
+    const std::string lowered = AsciiLower(headers);
     const std::size_t at = lowered.find("content-type:");
     if (at == std::string::npos)
         return true;

@@ -2,8 +2,6 @@
 
 #include "platform/text/Text.h"
 
-#include <cctype>
-
 namespace {
 
 bool DecodeComponent(std::string_view text, std::string& decoded)
@@ -27,13 +25,7 @@ bool DecodeComponent(std::string_view text, std::string& decoded)
 
 bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix)
 {
-    if (text.size() < prefix.size())
-        return false;
-    for (std::size_t i = 0; i < prefix.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i])
-            return false;
-    }
-    return true;
+    return AsciiLower(text.substr(0, prefix.size())) == prefix;
 }
 
 // The host (with its port) that url names, without any user part.

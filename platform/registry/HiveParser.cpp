@@ -75,11 +75,6 @@ void ExpectLineEnd(std::u16string_view rest)
         throw ParseFailure("unexpected text after the value: \"" + ToUtf8(rest) + "\"");
 }
 
-bool StartsWithNoCase(std::u16string_view s, std::u16string_view prefix)
-{
-    return s.size() >= prefix.size() && EqualsNoCase(s.substr(0, prefix.size()), prefix);
-}
-
 // Reads up to maxDigits hex digits (at least one) from the front of s.
 std::uint32_t TakeHex(std::u16string_view& s, std::size_t maxDigits, const char* what)
 {

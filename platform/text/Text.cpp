@@ -75,6 +75,21 @@ bool EqualsNoCase(std::u16string_view a, std::u16string_view b)
     return a.size() == b.size() && CompareNoCase(a, b) == 0;
 }
 
+bool StartsWithNoCase(std::u16string_view text, std::u16string_view prefix)
+{
+    return text.size() >= prefix.size() && EqualsNoCase(text.substr(0, prefix.size()), prefix);
+}
+
+std::string AsciiLower(std::string_view text)
+{
+    std::string lower(text);
+    for (char& ch : lower) {
+        if (ch >= 'A' && ch <= 'Z')
+            ch = static_cast<char>(ch - 'A' + 'a');
+    }
+    return lower;
+}
+
 std::size_t TextLength(const char16_t* text)
 {
     return text ? std::char_traits<char16_t>::length(text) : 0;

@@ -18,6 +18,10 @@ char16_t FoldCase(char16_t ch);
 // <0, 0, >0 like a three-way comparison of the case-folded texts.
 int CompareNoCase(std::u16string_view a, std::u16string_view b);
 bool EqualsNoCase(std::u16string_view a, std::u16string_view b);
+bool StartsWithNoCase(std::u16string_view text, std::u16string_view prefix);
+
+// Bytes with ASCII capitals made small, for protocol tokens (header names, URL schemes).
+std::string AsciiLower(std::string_view text);
 
 // Length of a NUL-terminated wide text; 0 for a null pointer.
 std::size_t TextLength(const char16_t* text);

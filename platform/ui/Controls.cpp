@@ -61,11 +61,6 @@ int Search(int count, int startAfter, Matches matches)
     return CB_ERR;
 }
 
-bool StartsWithNoCase(std::u16string_view text, std::u16string_view prefix)
-{
-    return text.size() >= prefix.size() && EqualsNoCase(text.substr(0, prefix.size()), prefix);
-}
-
 }  // namespace
 
 BOOL CWnd::IsWindow() const

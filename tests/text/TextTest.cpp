@@ -33,6 +33,16 @@ TEST(Text, CaseInsensitiveComparison)
     EXPECT_LT(CompareNoCase(u"ab", u"ABC"), 0);
 }
 
+TEST(Text, CaseInsensitivePrefixAndAsciiLowering)
+{
+    EXPECT_TRUE(StartsWithNoCase(u"DWORD:0000", u"dword:"));
+    EXPECT_TRUE(StartsWithNoCase(u"hex", u"HEX"));
+    EXPECT_FALSE(StartsWithNoCase(u"he", u"hex"));
+    EXPECT_FALSE(StartsWithNoCase(u"xhex", u"hex"));
+    // Only ASCII letters change: a UTF-8 "É" stays two bytes as they were.
+    EXPECT_EQ(AsciiLower("Content-Type: TEXT/HTML \xC3\x89"), "content-type: text/html \xC3\x89");
+}
+
 TEST(Text, Latin1NarrowingKeepsLowCodesAndReplacesTheRest)
 {
     EXPECT_EQ(NarrowLatin1(u"caf\u00E9"), std::string("caf\xE9"));

@@ -1,5 +1,7 @@
 #include "tools/regserver/HttpRequestParser.h"
 
+#include "platform/text/Text.h"
+
 #include <algorithm>
 #include <charconv>
 
@@ -29,14 +31,6 @@ std::string_view Trim(std::string_view text)
     return text;
 }
 
-std::string Lower(std::string_view text)
-{
-    std::string lower(text);
-    for (char& ch : lower)
-        ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    return lower;
-}
-
 // A line without its line break; a bare LF ends a line as CRLF does.
 std::string_view WithoutCr(std::string_view line)
 {
@@ -50,7 +44,7 @@ bool ListHas(std::string_view list, std::string_view token)
 {
     while (!list.empty()) {
         const std::size_t comma = list.find(',');
-        if (Lower(Trim(list.substr(0, comma))) == token)
+        if (AsciiLower(Trim(list.substr(0, comma))) == token)
             return true;
         if (comma == std::string_view::npos)
             break;
@@ -198,7 +192,7 @@ bool CHttpRequestParser::ParseHeaderLine(std::string_view line)
         Fail(400, "Bad request: a header value holds a control character.");
         return false;
     }
-    m_request.headers.emplace_back(Lower(line.substr(0, colon)), std::string(value));
+    m_request.headers.emplace_back(AsciiLower(line.substr(0, colon)), std::string(value));
     return true;
 }
 
@@ -214,7 +208,7 @@ bool CHttpRequestParser::StartBody()
             }
             length = value;
         } else if (name == "transfer-encoding") {
-            if (chunked || Lower(value) != "chunked") {
+            if (chunked || AsciiLower(value) != "chunked") {
                 Fail(501, "Not implemented: the only transfer coding taken is chunked.");
                 return false;
             }
@@ -225,7 +219,7 @@ bool CHttpRequestParser::StartBody()
             else if (ListHas(value, "keep-alive"))
                 m_keepAlive = true;
         } else if (name == "expect" && m_request.minorVersion >= 1) {
-            m_expectContinue = Lower(value) == "100-continue";
+            m_expectContinue = AsciiLower(value) == "100-continue";
         }
     }
     if (chunked && !length.empty()) {
