@@ -38,6 +38,9 @@ std::u16string WidenLatin1(std::string_view bytes);
 // Malformed sequences and unpaired surrogates become U+FFFD.
 std::string ToUtf8(std::u16string_view text);
 std::u16string FromUtf8(std::string_view bytes);
+// The length in bytes of the well-formed UTF-8 sequence at the start of text
+// (1 for ASCII), with its code point; 0 when the bytes there are not one.
+std::size_t Utf8SequenceAt(std::string_view text, char32_t& codePoint);
 
 // The text as UTF-8 that shows as it is on one terminal line and cannot steer
 // the terminal: C0 and C1 controls, DEL and NUL as \xNN; bidirectional

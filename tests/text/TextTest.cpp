@@ -65,6 +65,34 @@ TEST(Text, Utf8RoundTripAndMalformedInput)
     EXPECT_EQ(ToUtf8(std::u16string(1, char16_t(0xD800))), "\xEF\xBF\xBD");
 }
 
+TEST(Text, Utf8SequenceAtAcceptsOnlyWellFormedSequences)
+{
+    const struct {
+        std::string_view bytes;
+        std::size_t length;
+        char32_t codePoint;
+    } cases[] = {
+        {"A", 1, U'A'},
+        {"\xC3\xA9x", 2, U'\u00E9'},
+        {"\xE2\x82\xAC", 3, U'\u20AC'},
+        {"\xF0\x9F\x98\x80", 4, U'\U0001F600'},
+        {"", 0, 0},
+        {"\xC0\x80", 0, 0},          // overlong
+        {"\xED\xA0\x80", 0, 0},      // a surrogate
+        {"\xF4\x90\x80\x80", 0, 0},  // beyond U+10FFFF
+        {"\xE2\x82", 0, 0},          // cut short
+        {"\xE2\x28\xA1", 0, 0},      // not a continuation byte
+        {"\x80", 0, 0},              // a continuation byte alone
+    };
+    for (const auto& c : cases) {
+        char32_t codePoint = 0;
+        EXPECT_EQ(Utf8SequenceAt(c.bytes, codePoint), c.length) << testing::PrintToString(std::string(c.bytes));
+        if (c.length != 0) {
+            EXPECT_EQ(codePoint, c.codePoint);
+        }
+    }
+}
+
 TEST(Text, FormatDecimal)
 {
     const struct {

@@ -1,40 +1,10 @@
 #include "tools/regserver/RegistrationListing.h"
 
+#include "platform/text/Text.h"
+
 #include <cstdio>
 
 namespace {
-
-// The length of the UTF-8 sequence at text[0] and its code point; 0 when it is not one.
-std::size_t DecodeUtf8(std::string_view text, char32_t& codePoint)
-{
-    const auto lead = static_cast<unsigned char>(text[0]);
-    std::size_t length = 0;
-    char32_t minimum = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        codePoint = lead & 0x1F;
-        minimum = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        codePoint = lead & 0x0F;
-        minimum = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        codePoint = lead & 0x07;
-        minimum = 0x10000;
-    } else
-        return 0;
-    if (text.size() < length)
-        return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        const auto next = static_cast<unsigned char>(text[i]);
-        if ((next & 0xC0) != 0x80)
-            return 0;
-        codePoint = (codePoint << 6) | (next & 0x3F);
-    }
-    const bool surrogate = codePoint >= 0xD800 && codePoint <= 0xDFFF;
-    return codePoint < minimum || codePoint > 0x10FFFF || surrogate ? 0 : length;
-}
 
 bool IsHiddenControl(char32_t ch)
 {
@@ -71,7 +41,7 @@ std::string PrintableText(std::string_view text)
             continue;
         }
         char32_t codePoint = 0;
-        const std::size_t length = DecodeUtf8(text.substr(i), codePoint);
+        const std::size_t length = Utf8SequenceAt(text.substr(i), codePoint);
         if (length == 0) {
             out += Escape("\\x%02X", byte);
             ++i;
