@@ -63,14 +63,6 @@ void SkipFieldPrefix(CEscapedReader& reader)
     }
 }
 
-ByteResult Failure(std::string error, std::size_t offset)
-{
-    ByteResult result;
-    result.error = std::move(error);
-    result.offset = offset;
-    return result;
-}
-
 // Gathers groups of four characters and turns each into up to three bytes.
 class CGroupDecoder {
 public:
@@ -179,15 +171,15 @@ ByteResult DecodePacket(std::string_view text)
         char ch = 0;
         std::size_t offset = 0;
         if (!reader.Next(ch, offset))
-            return Failure("malformed percent escape", offset);
+            return ByteResult::Failure("malformed percent escape", offset);
         std::string error = decoder.Add(ch, offset);
         if (!error.empty())
-            return Failure(std::move(error), decoder.ErrorOffset(offset));
+            return ByteResult::Failure(std::move(error), decoder.ErrorOffset(offset));
     }
     std::size_t offset = text.size();
     std::string error = decoder.Finish(offset);
     if (!error.empty())
-        return Failure(std::move(error), offset);
+        return ByteResult::Failure(std::move(error), offset);
     result.ok = true;
     return result;
 }
