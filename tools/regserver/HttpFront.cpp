@@ -169,12 +169,8 @@ bool CHttpFront::Run()
 {
     if (m_listener < 0)
         return false;
-    epoll_event event{};
-    event.events = EPOLLIN;
-    event.data.u64 = kListenerId;
-    epoll_ctl(m_epoll, EPOLL_CTL_ADD, m_listener, &event);
-    event.data.u64 = kWakeId;
-    epoll_ctl(m_epoll, EPOLL_CTL_ADD, m_wake, &event);
+    WatchForInput(m_listener, kListenerId);
+    WatchForInput(m_wake, kWakeId);
     StartWorkers();
 
     Clock::time_point nextCheck = Clock::now() + kTick;
@@ -231,11 +227,16 @@ void CHttpFront::ResumeAccepting()
 {
     if (!m_acceptPaused || m_listener < 0)
         return;
+    WatchForInput(m_listener, kListenerId);
+    m_acceptPaused = false;
+}
+
+void CHttpFront::WatchForInput(int fd, std::uint64_t id)
+{
     epoll_event event{};
     event.events = EPOLLIN;
-    event.data.u64 = kListenerId;
-    epoll_ctl(m_epoll, EPOLL_CTL_ADD, m_listener, &event);
-    m_acceptPaused = false;
+    event.data.u64 = id;
+    epoll_ctl(m_epoll, EPOLL_CTL_ADD, fd, &event);
 }
 
 void CHttpFront::Admit(int fd)

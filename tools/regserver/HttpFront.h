@@ -61,6 +61,7 @@ private:
 
     void AcceptAll();
     void ResumeAccepting();
+    void WatchForInput(int fd, std::uint64_t id);
     void Admit(int fd);
     void OnEvent(std::uint64_t id, std::uint32_t events);
     bool Read(Connection& connection);
