@@ -1,4 +1,5 @@
 #include "app/RegMainApp.h"
+#include "platform/i18n/UserText.h"
 
 namespace {
 
@@ -8,5 +9,6 @@ CRegMainApp theApp;
 
 int main(int argc, char** argv)
 {
+    i18n::SelectLanguage(i18n::LanguageFromEnvironment());
     return theApp.Run(argc, argv);
 }

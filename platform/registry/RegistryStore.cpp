@@ -1,5 +1,6 @@
 #include "platform/registry/RegistryStore.h"
 
+#include "platform/files/ProgramFolder.h"
 #include "platform/registry/RegistryText.h"
 #include "platform/text/Text.h"
 
@@ -95,16 +96,6 @@ const StoredValue* RegistryStore::Find(const std::u16string& key, const std::u16
 
 namespace {
 
-std::string ExecutableDirectory()
-{
-    char path[PATH_MAX];
-    const ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (n <= 0)
-        return {};
-    std::string exe(path, static_cast<std::size_t>(n));
-    return exe.substr(0, exe.rfind('/'));
-}
-
 struct HiveFile {
     std::string contents;
     std::string problem;  // empty when read
@@ -183,7 +174,7 @@ void AddBuiltInDefaults(RegistryStore& store)
 std::vector<HiveSource> StandardHiveSources()
 {
     std::vector<HiveSource> sources;
-    const std::string exeDir = ExecutableDirectory();
+    const std::string exeDir = ProgramFolder();
     if (!exeDir.empty())
         sources.push_back({exeDir + "/../share/kestrin/registry.reg", false});
     sources.push_back({"/etc/kestrin/registry.reg", false});

@@ -1,5 +1,6 @@
 #include "platform/ui/AccessibleNames.h"
 
+#include "platform/i18n/UserText.h"
 #include "platform/ui/QtText.h"
 
 #include <QRegularExpression>
@@ -92,7 +93,7 @@ void NameFieldsAfterLabels(std::span<const ControlTemplate> controls,
         const ControlTemplate* label = LabelOf(controls[i], controls);
         if (!label)
             continue;
-        const QString shown = LabelText(label->text, label->style & SS_NOPREFIX).simplified();
+        const QString shown = LabelText(i18n::TranslatedText(label->text), label->style & SS_NOPREFIX).simplified();
         widget->setAccessibleName(NameFromLabel(shown));
         if (shown.startsWith(u'*'))
             widget->setAccessibleDescription(QString::fromLatin1(kRequiredDescription));

@@ -1,5 +1,6 @@
 #include "platform/ui/Application.h"
 
+#include "platform/i18n/ToolkitTranslations.h"
 #include "platform/text/Text.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/Images.h"
@@ -98,6 +99,7 @@ void EnsureApplication()
     if (g_pApp)
         QCoreApplication::setApplicationName(QString::fromStdString(ToUtf8(g_pApp->m_strAppName)));
     ApplyApplicationIcon();
+    i18n::InstallToolkitTranslations();
 }
 }  // namespace detail
 

@@ -1,5 +1,6 @@
 #include "platform/ui/Dialog.h"
 
+#include "platform/i18n/UserText.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/DialogWindow.h"
 #include "platform/ui/Images.h"
@@ -351,10 +352,11 @@ BOOL CDialog::OnInitDialog()
     // The template's list entries go in before the values are shown.
     for (const ControlTemplate& control : m_template.controls) {
         for (const char16_t* entry : control.entries) {
+            const std::u16string shown = i18n::TranslatedText(entry);
             if (control.kind == ControlKind::CheckListBox)
-                CCheckListBox(GetDlgItem(control.id)).AddString(entry);
+                CCheckListBox(GetDlgItem(control.id)).AddString(shown);
             else
-                CComboBox(GetDlgItem(control.id)).AddString(entry);
+                CComboBox(GetDlgItem(control.id)).AddString(shown);
         }
     }
     UpdateData(FALSE);

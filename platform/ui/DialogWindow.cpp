@@ -1,5 +1,6 @@
 #include "platform/ui/DialogWindow.h"
 
+#include "platform/i18n/UserText.h"
 #include "platform/ui/AccessibleControls.h"
 #include "platform/ui/AccessibleNames.h"
 #include "platform/ui/Dialog.h"
@@ -120,7 +121,7 @@ DialogWindow::DialogWindow(CDialog& owner, const DialogTemplate& dialogTemplate,
     setWindowFlags(flags);
     setFont(DialogFont(dialogTemplate));
     m_units = DialogUnits::ForFont(font());
-    setWindowTitle(ToQString(dialogTemplate.caption ? dialogTemplate.caption : u""));
+    setWindowTitle(ToQString(i18n::TranslatedText(dialogTemplate.caption ? dialogTemplate.caption : u"")));
     setFixedSize(m_units.X(dialogTemplate.cx), m_units.Y(dialogTemplate.cy));
 
     for (const ControlTemplate& control : dialogTemplate.controls) {
@@ -129,7 +130,7 @@ DialogWindow::DialogWindow(CDialog& owner, const DialogTemplate& dialogTemplate,
         slot->kind = control.kind;
         slot->style = control.style;
         slot->owner = &owner;
-        slot->text = control.text ? control.text : u"";
+        slot->text = i18n::TranslatedText(control.text ? control.text : u"");
         slot->widget = CreateControl(*slot, control);
         Connect(*slot);
         if (control.kind == ControlKind::DefPushButton && m_defaultId == 0)

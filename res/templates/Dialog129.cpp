@@ -1,5 +1,6 @@
 #include "res/templates/Dialog129.h"
 
+#include "platform/i18n/UserText.h"
 #include "res/Resource.h"
 
 namespace {
@@ -256,10 +257,10 @@ constexpr std::uint32_t kList = WS_VSCROLL | WS_TABSTOP;
 // Two labels are wider than their classic 39 and 81 units: the desktop's
 // replacement for MS Sans Serif runs wider, and they would lose their last word.
 constexpr ControlTemplate kControls[] = {
-    {IDC_STATIC, ControlKind::Static, u"*First Name:", 7, 7, 60, 8},
-    {IDC_STATIC, ControlKind::Static, u" Address 2:", 7, 95, 39, 8},
-    {IDC_STATIC, ControlKind::Static, u"*City:", 7, 116, 39, 8},
-    {IDC_STATIC, ControlKind::Static, u"*Zip/Postal:", 7, 186, 39, 8},
+    {IDC_STATIC, ControlKind::Static, USER_TEXT("Kestrin", "*First Name:"), 7, 7, 60, 8},
+    {IDC_STATIC, ControlKind::Static, USER_TEXT("Kestrin", " Address 2:"), 7, 95, 39, 8},
+    {IDC_STATIC, ControlKind::Static, USER_TEXT("Kestrin", "*City:"), 7, 116, 39, 8},
+    {IDC_STATIC, ControlKind::Static, USER_TEXT("Kestrin", "*Zip/Postal:"), 7, 186, 39, 8},
     {IDC_FIRST_NAME, ControlKind::Edit, u"", 7, 18, 90, 14, kEdit},
     {IDC_MIDDLE_INITIAL, ControlKind::Edit, u"", 103, 18, 12, 14, kEdit},
     {IDC_LAST_NAME, ControlKind::Edit, u"", 121, 18, 135, 14, kEdit},
@@ -272,21 +273,27 @@ constexpr ControlTemplate kControls[] = {
     {IDC_STATE, ControlKind::ComboDropDownList, u"", 7, 162, 108, 75, kList | LBS_SORT, kStates},
     {IDC_PROVINCE, ControlKind::Edit, u"", 121, 162, 135, 14, kEdit},
     {IDC_POSTAL_CODE, ControlKind::Edit, u"", 54, 183, 202, 14, kEdit},
-    {IDC_STATIC, ControlKind::Static, u" Title:", 7, 36, 18, 8},
-    {IDC_STATIC, ControlKind::Static, u" Company:", 121, 36, 39, 8},
-    {IDC_STATIC, ControlKind::Static, u"*Address 1:", 7, 74, 39, 8},
-    {IDC_STATIC, ControlKind::Static, u"*Country:", 121, 116, 39, 8},
-    {IDC_STATIC, ControlKind::Static, u"*State/Province: (US && Canada)", 7, 150, 102, 8},
-    {IDC_STATIC, ControlKind::Static, u"*Last Name:", 121, 7, 39, 8},
-    {IDC_STATIC, ControlKind::Static, u"* denotes a required field.", 7, 206, 100, 8},
-    {IDC_NEXT, ControlKind::PushButton, u"Next >", 150, 219, 50, 14, WS_TABSTOP},
-    {IDCANCEL, ControlKind::DefPushButton, u"Register Later", 218, 219, 50, 14, WS_TABSTOP},
-    {IDC_BACK, ControlKind::PushButton, u"< Back", 100, 219, 50, 14, WS_TABSTOP},
-    {IDC_STATIC, ControlKind::Static, u"M.I.", 103, 7, 13, 8},
-    {IDC_STATIC, ControlKind::Static, u"*Province: (Outside US && Canada)", 122, 150, 108, 8},
+    {IDC_STATIC, ControlKind::Static, USER_TEXT("Kestrin", " Title:"), 7, 36, 18, 8},
+    {IDC_STATIC, ControlKind::Static, USER_TEXT("Kestrin", " Company:"), 121, 36, 39, 8},
+    {IDC_STATIC, ControlKind::Static, USER_TEXT("Kestrin", "*Address 1:"), 7, 74, 39, 8},
+    {IDC_STATIC, ControlKind::Static, USER_TEXT("Kestrin", "*Country:"), 121, 116, 39, 8},
+    {IDC_STATIC, ControlKind::Static, USER_TEXT("Kestrin", "*State/Province: (US && Canada)"), 7, 150, 102, 8},
+    {IDC_STATIC, ControlKind::Static, USER_TEXT("Kestrin", "*Last Name:"), 121, 7, 39, 8},
+    {IDC_STATIC, ControlKind::Static, USER_TEXT("Kestrin", "* denotes a required field."), 7, 206, 100, 8},
+    {IDC_NEXT, ControlKind::PushButton, USER_TEXT("Kestrin", "Next >"), 150, 219, 50, 14, WS_TABSTOP},
+    {IDCANCEL, ControlKind::DefPushButton, USER_TEXT("Kestrin", "Register Later"), 218, 219, 50, 14, WS_TABSTOP},
+    {IDC_BACK, ControlKind::PushButton, USER_TEXT("Kestrin", "< Back"), 100, 219, 50, 14, WS_TABSTOP},
+    {IDC_STATIC, ControlKind::Static, USER_TEXT("Kestrin", "M.I."), 103, 7, 13, 8},
+    {IDC_STATIC, ControlKind::Static, USER_TEXT("Kestrin", "*Province: (Outside US && Canada)"), 122, 150, 108, 8},
 };
 
 }  // namespace
 
-const DialogTemplate g_dialog129{
-    IDD_CUSTOMER_INFO, u"Customer Information", 275, 240, u"MS Sans Serif", 8, DS_CENTER | DS_SYSMENU, kControls};
+const DialogTemplate g_dialog129{IDD_CUSTOMER_INFO,
+                                 USER_TEXT("Kestrin", "Customer Information"),
+                                 275,
+                                 240,
+                                 u"MS Sans Serif",
+                                 8,
+                                 DS_CENTER | DS_SYSMENU,
+                                 kControls};
