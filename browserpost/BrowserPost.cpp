@@ -3,6 +3,7 @@
 #include "browserpost/FormPage.h"
 #include "platform/base/WinError.h"
 #include "platform/files/PrivatePages.h"
+#include "platform/i18n/UserText.h"
 #include "platform/process/OpenCommand.h"
 #include "platform/process/Process.h"
 #include "platform/registry/RegistryStore.h"
@@ -154,6 +155,12 @@ HRESULT CBrowserPost::Navigate(const DISPPARAMS& params)
     const std::u16string program = DefaultBrowserProgram();
     if (program.empty())
         return FromWin32(ERROR_FILE_NOT_FOUND);
+    // This library keeps its own copy of the language: it is the wizard's, from the same locale.
+    static const bool languageChosen = [] {
+        i18n::SelectLanguage(i18n::LanguageFromEnvironment());
+        return true;
+    }();
+    (void)languageChosen;
     std::string page;
     if (const int error = WritePrivatePage(FormPage(url, fields), page); error != 0)
         return FromErrno(error);

@@ -1,5 +1,6 @@
 #include "browserpost/FormPage.h"
 
+#include "platform/i18n/UserText.h"
 #include "platform/text/Text.h"
 
 namespace {
@@ -41,6 +42,24 @@ std::string_view HostOf(std::string_view url)
     return authority;
 }
 
+// A text of the page in the selected language, escaped for HTML.
+std::string PageText(const char16_t* english)
+{
+    return EscapeHtml(ToUtf8(i18n::TranslatedText(english)));
+}
+
+// The sentence naming the server, with %1 for its host and %2 for the URL.
+std::string SentTo(std::string_view url)
+{
+    std::string sentence = PageText(USER_TEXT("Kestrin", "Your registration is being sent to %1 (%2)."));
+    const std::string host = "<strong>" + EscapeHtml(HostOf(url)) + "</strong>";
+    if (const std::size_t at = sentence.find("%1"); at != std::string::npos)
+        sentence.replace(at, 2, host);
+    if (const std::size_t at = sentence.find("%2"); at != std::string::npos)
+        sentence.replace(at, 2, EscapeHtml(url));
+    return sentence;
+}
+
 }  // namespace
 
 bool DecodeFormBody(std::string_view body, FormFields& fields)
@@ -77,21 +96,23 @@ bool IsWebUrl(std::string_view url)
 
 std::string FormPage(std::string_view url, const FormFields& fields)
 {
-    std::string page =
-        "<!DOCTYPE html>\n"
-        "<html lang=\"en\">\n"
-        "<head>\n<meta charset=\"utf-8\">\n<title>Kestrin product registration</title>\n</head>\n"
-        "<body>\n<h1>Kestrin product registration</h1>\n"
-        "<p>Your registration is being sent to <strong>" +
-        EscapeHtml(HostOf(url)) + "</strong> (" + EscapeHtml(url) +
-        ").</p>\n"
-        "<form id=\"registration\" method=\"post\" enctype=\"application/x-www-form-urlencoded\" action=\"" +
-        EscapeHtml(url) + "\">\n";
+    const std::string title = PageText(USER_TEXT("Kestrin", "Kestrin product registration"));
+    std::string page = "<!DOCTYPE html>\n<html lang=\"" +
+                       std::string(i18n::SelectedLanguage() == i18n::Language::French ? "fr" : "en") +
+                       "\">\n"
+                       "<head>\n<meta charset=\"utf-8\">\n<title>" +
+                       title + "</title>\n</head>\n<body>\n<h1>" + title + "</h1>\n<p>" + SentTo(url) +
+                       "</p>\n"
+                       "<form id=\"registration\" method=\"post\" enctype=\"application/x-www-form-urlencoded\" "
+                       "action=\"" +
+                       EscapeHtml(url) + "\">\n";
     for (const auto& [name, value] : fields)
         page += "<input type=\"hidden\" name=\"" + EscapeHtml(name) + "\" value=\"" + EscapeHtml(value) + "\">\n";
     page +=
-        "<noscript>\n<p>Scripts are off in this browser: press the button to send the registration.</p>\n"
-        "<p><button type=\"submit\">Send registration</button></p>\n</noscript>\n"
+        "<noscript>\n<p>" +
+        PageText(USER_TEXT("Kestrin", "Scripts are off in this browser: press the button to send the registration.")) +
+        "</p>\n<p><button type=\"submit\">" + PageText(USER_TEXT("Kestrin", "Send registration")) +
+        "</button></p>\n</noscript>\n"
         "</form>\n"
         "<script>document.getElementById(\"registration\").submit();</script>\n"
         "</body>\n</html>\n";

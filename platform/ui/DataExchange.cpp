@@ -1,5 +1,6 @@
 #include "platform/ui/DataExchange.h"
 
+#include "platform/i18n/UserText.h"
 #include "platform/text/Text.h"
 #include "platform/ui/Dialog.h"
 
@@ -60,6 +61,9 @@ void DDV_MaxChars(CDataExchange& dx, const std::u16string& value, int nChars)
     }
     if (value.size() <= static_cast<std::size_t>(nChars))
         return;
-    AfxMessageBox(u"Enter no more than " + FormatDecimal(nChars) + u" characters.");
+    std::u16string message = i18n::TranslatedText(USER_TEXT("Kestrin", "Enter no more than %1 characters."));
+    if (const std::size_t at = message.find(u"%1"); at != std::u16string::npos)
+        message.replace(at, 2, FormatDecimal(nChars));
+    AfxMessageBox(message);
     dx.Fail();
 }

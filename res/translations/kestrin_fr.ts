@@ -381,5 +381,25 @@ cliquez sur le bouton Composer.</translation>
         <source>Error</source>
         <translation>Erreur</translation>
     </message>
+    <message>
+        <source>Your registration is being sent to %1 (%2).</source>
+        <translation>Votre enregistrement est envoyé à %1 (%2).</translation>
+    </message>
+    <message>
+        <source>Kestrin product registration</source>
+        <translation>Enregistrement des produits Kestrin</translation>
+    </message>
+    <message>
+        <source>Scripts are off in this browser: press the button to send the registration.</source>
+        <translation>Les scripts sont désactivés dans ce navigateur&#xa0;: appuyez sur le bouton pour envoyer l&apos;enregistrement.</translation>
+    </message>
+    <message>
+        <source>Send registration</source>
+        <translation>Envoyer l&apos;enregistrement</translation>
+    </message>
+    <message>
+        <source>Enter no more than %1 characters.</source>
+        <translation>Entrez au plus %1 caractères.</translation>
+    </message>
 </context>
 </TS>

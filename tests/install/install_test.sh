@@ -46,7 +46,7 @@ print_module=$prefix/lib/kestrin/libkestrinqtprint.so
 browser=$prefix/lib/kestrin/libkestrinbrowser.so
 for file in bin/kestrinreg bin/kestrin-packet bin/kestrin-regserver lib/kestrin/libravirezo.so \
             lib/kestrin/libkestrinqtprint.so lib/kestrin/libkestrinbrowser.so \
-            share/kestrin/registry.reg share/applications/kestrinreg.desktop share/man/man1/kestrinreg.1.gz \
+            share/kestrin/registry.reg share/kestrin/translations/kestrin_fr.qm share/applications/kestrinreg.desktop share/man/man1/kestrinreg.1.gz \
             share/metainfo/example.kestrin.kestrinreg.metainfo.xml \
             share/man/man1/kestrin-packet.1.gz share/man/man1/kestrin-regserver.1.gz \
             share/icons/hicolor/16x16/apps/kestrinreg.png share/icons/hicolor/32x32/apps/kestrinreg.png \
