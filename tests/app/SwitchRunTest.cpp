@@ -122,6 +122,29 @@ TEST_F(SwitchRun, AnAgentThatCannotBeCreatedHasItsOwnStatus)
     EXPECT_EQ(Lines(run.err), 1u) << run.err;
 }
 
+TEST_F(SwitchRun, EveryHelpSpellingPrintsTheSwitchesAndStoresNothing)
+{
+    for (const std::vector<std::string>& request :
+         std::vector<std::vector<std::string>>{{"--help"}, {"-h"}, {"/?"}, {"help"}, {"--help", "/device", "ID=SN1"}}) {
+        SCOPED_TRACE(request.front());
+        const ProgramResult run = Run(request);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        for (const char* told : {"/application", "/device", "/customer", "/remove", "/list", "/activate", "Exit status",
+                                 "  4  ", "registration.db"})
+            EXPECT_NE(run.out.find(told), std::string::npos) << told << " is not in:\n" << run.out;
+    }
+    EXPECT_FALSE(std::filesystem::exists(m_database)) << "a help run stores nothing";
+}
+
+TEST_F(SwitchRun, TheWizardWithoutADisplaySaysSoAndFails)
+{
+    const ProgramResult run = Run({});
+    EXPECT_EQ(run.exitCode, 4);
+    EXPECT_NE(run.err.find("no display"), std::string::npos) << run.err;
+    EXPECT_EQ(Lines(run.err), 1u) << run.err;
+}
+
 TEST_F(SwitchRun, ListPrintsOnlyWhatIsStored)
 {
     ASSERT_EQ(Run({"/device", "ID=SN1"}).exitCode, 0);
