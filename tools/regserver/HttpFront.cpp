@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <iostream>
 
 namespace {
@@ -123,30 +124,38 @@ CHttpFront::~CHttpFront()
         close(m_epoll);
 }
 
-int CHttpFront::Bind(const std::string& host, int port)
+int CHttpFront::Bind(const std::string& host, int port, std::string& error)
 {
-    if (m_epoll < 0 || m_wake < 0 || m_listener >= 0)
+    if (m_epoll < 0 || m_wake < 0 || m_listener >= 0) {
+        error = "the server cannot wait for connections";
         return -1;
+    }
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
     hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
     addrinfo* found = nullptr;
-    if (getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0)
+    if (const int failed = getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found); failed != 0) {
+        error = gai_strerror(failed);
         return -1;
+    }
     for (addrinfo* address = found; address && m_listener < 0; address = address->ai_next) {
         const int fd =
             socket(address->ai_family, address->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, address->ai_protocol);
-        if (fd < 0)
+        if (fd < 0) {
+            error = std::strerror(errno);
             continue;
+        }
         // Not SO_REUSEPORT: a second server on the same port must fail rather than take half the registrations.
         const int yes = 1;
         setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
         // The kernel's own cap on the queue of connections not yet accepted (SOMAXCONN).
-        if (bind(fd, address->ai_addr, address->ai_addrlen) == 0 && listen(fd, SOMAXCONN) == 0)
+        if (bind(fd, address->ai_addr, address->ai_addrlen) == 0 && listen(fd, SOMAXCONN) == 0) {
             m_listener = fd;
-        else
+        } else {
+            error = std::strerror(errno);
             close(fd);
+        }
     }
     freeaddrinfo(found);
     if (m_listener < 0)
