@@ -225,7 +225,9 @@ LONG RunInventoryCommand(RegistrationStore& store, const std::u16string& name,
         return Remove(store, name, values);
     if (EqualsNoCase(name, u"list"))
         return List(store, name, values);
-    std::fprintf(stderr, "RavIrezo: unknown switch \"/%s\" (known: /application, /device, /customer, /remove, /list)\n",
+    std::fprintf(stderr,
+                 "RavIrezo: unknown switch \"/%s\" (known: /application, /device, /customer, /remove, /list, "
+                 "/activate; kestrinreg --help tells more)\n",
                  ToPrintableUtf8(name).c_str());
     return kCommandRefused;
 }

@@ -82,7 +82,9 @@ TEST_F(SwitchRun, ExitStatusTellsWhetherEverySwitchWasStored)
     } cases[] = {
         {{"/device", "ID=SN1", "make=Unit", "/customer", "company=Acme"}, 0, nullptr},
         {{"-application", "ID=Monitor"}, 0, nullptr},
-        {{"/bogus", "x"}, 1, "unknown switch \"/bogus\""},
+        {{"/bogus", "x"},
+         1,
+         "unknown switch \"/bogus\" (known: /application, /device, /customer, /remove, /list, /activate"},
         {{"/device", "ID=SN2", "/device", "ID=SN3", "purchaseDate=13/45/2026"}, 1, "purchaseDate=13/45/2026"},
         {{"/device", "ID=SN4", "colour=red"}, 1, "unknown property"},
         {{"stray", "/device", "ID=SN5"}, 2, "\"stray\" follows no switch"},
