@@ -44,8 +44,10 @@ REQUIRED_TOOLS = [
     ("chromium", "chromium"),
     ("/usr/sbin/cupsd", "cups-daemon"),
     ("pdftotext", "poppler-utils"),
+    ("setpriv", "util-linux"),
 ]
 
+NOBODY = 65534
 CUSTOMER = ["firstName=Ada", "lastName=Lovelace", "company=Demo Walk Ltd", "address1=12 Analytical Row",
             "city=Springfield", "state=OR", "country=UNITED STATES OF AMERICA", "postalCode=97477",
             "phone=+1 541 555 0100"]
@@ -118,6 +120,18 @@ def said_after(said, prefix):
     fail(f"the demo never said {prefix!r}:\n{said}")
 
 
+def give_customer(kestrinreg, demo_data, env):
+    """The customer's details through the switch. They are each user's own, so root is refused them:
+    run as root, the test gives them as an unprivileged user, into the same data folder."""
+    as_user = []
+    if os.geteuid() == 0:
+        user_data = os.path.join(demo_data, "kestrin")
+        os.makedirs(user_data, exist_ok=True)
+        os.chown(user_data, NOBODY, NOBODY)
+        as_user = ["setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}", "--clear-groups"]
+    subprocess.run(as_user + [kestrinreg, "/customer"] + CUSTOMER, env=env, check=True, timeout=RUN_SECONDS)
+
+
 def agent_listing(kestrinreg, env):
     return subprocess.run([kestrinreg, "/list"], env=env, capture_output=True, text=True, check=True,
                           timeout=RUN_SECONDS).stdout
@@ -158,7 +172,9 @@ def main():
                 "KESTRIN_DEMO_BROWSER_OPTIONS": "--headless --disable-gpu --dump-dom",
                 "QT_QPA_PLATFORM": "xcb", "NO_AT_BRIDGE": "0", "GTK_MODULES": ""})
     env.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", None)
-    demo_data_env = dict(env, XDG_DATA_HOME=os.path.join(demo_dir, "data"))
+    demo_data = os.path.join(demo_dir, "data")
+    # The demo's data, with the hive that keeps its machine inventory in the demo folder.
+    demo_data_env = dict(env, XDG_DATA_HOME=demo_data, KESTRIN_REGISTRY=os.path.join(demo_data, "inventory.reg"))
 
     session = None
     demo = None
@@ -170,7 +186,7 @@ def main():
         demo = start_demo(scripts_run, build_dir, env, folder, "internet")
         app = wait_for("the wizard's Welcome page", lambda: find_wizard(Atspi))
         # The demo has seeded its applications and devices by now; the customer comes as an installer gives it.
-        subprocess.run([kestrinreg, "/customer"] + CUSTOMER, env=demo_data_env, check=True, timeout=RUN_SECONDS)
+        give_customer(kestrinreg, demo_data, demo_data_env)
         complete = walk_to_completion(Atspi, app, "Monitor 5.1", "Kestrin LP-620 (QS12345)")
         press_when_enabled(Atspi, complete, "Internet")
         said = finish_demo(demo, folder, "internet")
