@@ -205,17 +205,17 @@ TEST_F(InternetRoute, ABrowserThatEndsBadlyAtOnceFailsTheRouteOneThatStartsCompl
         {"ends-well-at-once", "exit 0\n", true},
         {"runs-on", "echo $$ > '" + pidFile.string() + "'\nexec sleep 60\n", true},
     };
-    SeedInventory();
     for (const auto& [name, script, completes] : cases) {
         SCOPED_TRACE(name);
         const std::filesystem::path browser = m_folder / name;
         std::ofstream(browser) << "#!/bin/sh\nexec </dev/null >/dev/null 2>&1\n" << script;
         chmod(browser.c_str(), 0755);
         WriteHive(host, "http://" + host + "/prodreg/kestrinregresp.cfm", browser.string());
-        ASSERT_EQ(Kestrinreg({"/application", "ID=Monitor", "registered=No", "/application", "ID=LabelStudio",
-                              "registered=No", "/device", "ID=QS123", "registered=No"})
-                      .status,
-                  0);
+        // Every case starts from the same unregistered items.
+        std::filesystem::remove_all(m_folder / "data");
+        std::filesystem::remove_all(m_folder / "machine");
+        std::filesystem::create_directory(m_folder / "data");
+        SeedInventory();
 
         const ChildRun wizard = RunWizard("internet");
         const AgentContents agent = ReadAgent();
