@@ -32,8 +32,9 @@ public:
     CHttpFront(const CHttpFront&) = delete;
     CHttpFront& operator=(const CHttpFront&) = delete;
 
-    // Port 0 picks a free port. Returns the bound port, or -1.
-    int Bind(const std::string& host, int port);
+    // Port 0 picks a free port. Returns the bound port, or -1 with the
+    // reason (an unknown host, a port in use, no permission) in error.
+    int Bind(const std::string& host, int port, std::string& error);
     // Serves until Stop. Then closes connections whose request is incomplete,
     // answers those under way, and returns within the shutdown grace.
     bool Run();

@@ -18,7 +18,7 @@ public:
     CRegistrationServer(CRegistrationStore& store, const HttpFrontOptions& options, const CTlsContext* tls);
 
     // Port 0 picks a free port. Returns the bound port, or -1.
-    int Bind(const std::string& host, int port) { return m_front.Bind(host, port); }
+    int Bind(const std::string& host, int port, std::string& error) { return m_front.Bind(host, port, error); }
     // Serves until Stop; requests under way are answered first.
     bool Run() { return m_front.Run(); }
     // Safe from another thread.

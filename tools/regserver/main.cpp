@@ -99,9 +99,10 @@ int Serve(const ServerCommandLine& line)
     }
     CRegistrationServer server(*store, FrontOptions(line), tls.get());
     CStopOnSignal stopOnSignal(server);
-    const int port = server.Bind(line.host, line.port);
+    const int port = server.Bind(line.host, line.port, error);
     if (port < 0) {
-        std::cerr << "kestrin-regserver: cannot listen on " << line.host << ':' << line.port << std::endl;
+        std::cerr << "kestrin-regserver: cannot listen on " << line.host << ':' << line.port << ": " << error
+                  << std::endl;
         return 1;
     }
     // Tests and scripts read the port from this line when they asked for port 0.
