@@ -3,6 +3,7 @@
 #include "tools/regserver/TlsContext.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -39,7 +40,21 @@ std::string ClientAddress(int fd)
         inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(&address)->sin_addr, text, sizeof text);
     else if (address.ss_family == AF_INET6)
         inet_ntop(AF_INET6, &reinterpret_cast<sockaddr_in6*>(&address)->sin6_addr, text, sizeof text);
+    else if (address.ss_family == AF_UNIX)
+        return "unix";
     return text;
+}
+
+// The port a listener is bound to; 0 for a Unix socket, -1 when it cannot be told.
+int ListeningPort(int listener)
+{
+    sockaddr_storage bound{};
+    socklen_t length = sizeof bound;
+    if (getsockname(listener, reinterpret_cast<sockaddr*>(&bound), &length) != 0)
+        return -1;
+    if (bound.ss_family == AF_INET6)
+        return ntohs(reinterpret_cast<sockaddr_in6*>(&bound)->sin6_port);
+    return bound.ss_family == AF_INET ? ntohs(reinterpret_cast<sockaddr_in*>(&bound)->sin_port) : 0;
 }
 
 enum class Persistence { Close, KeepAlive, Default };
@@ -84,7 +99,8 @@ struct CHttpFront::Connection {
     std::uint64_t id;
     int fd;
     SSL* ssl = nullptr;
-    std::string client;  // empty for a refused connection: it is not counted
+    std::string client;           // empty for a refused connection: it is not counted
+    std::string forwardedClient;  // of the request under way, counted, when a trusted proxy named one
     bool refused = false;
     State state = State::Reading;
     CHttpRequestParser parser;
@@ -151,11 +167,18 @@ int CHttpFront::Bind(const std::string& host, int port)
     freeaddrinfo(found);
     if (m_listener < 0)
         return -1;
-    sockaddr_storage bound{};
-    socklen_t length = sizeof bound;
-    getsockname(m_listener, reinterpret_cast<sockaddr*>(&bound), &length);
-    return ntohs(bound.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6*>(&bound)->sin6_port
-                                             : reinterpret_cast<sockaddr_in*>(&bound)->sin_port);
+    return ListeningPort(m_listener);
+}
+
+int CHttpFront::Adopt(int listener)
+{
+    if (m_epoll < 0 || m_wake < 0 || m_listener >= 0)
+        return -1;
+    const int flags = fcntl(listener, F_GETFL);
+    if (flags < 0 || fcntl(listener, F_SETFL, flags | O_NONBLOCK) != 0)
+        return -1;
+    m_listener = listener;
+    return ListeningPort(m_listener);
 }
 
 void CHttpFront::Stop()
@@ -244,8 +267,10 @@ void CHttpFront::Admit(int fd)
     std::string client = ClientAddress(fd);
     const std::size_t counted = m_connections.size() - m_refusing;
     const auto fromClient = m_perClient.find(client);
-    const bool full = counted >= m_options.maxConnections ||
-                      (fromClient != m_perClient.end() && fromClient->second >= m_options.maxClientConnections);
+    // A trusted proxy brings many clients over its connections: they are capped by request.
+    const bool proxy = m_options.trustedProxies.Trusts(client);
+    const bool full = counted >= m_options.maxConnections || (!proxy && fromClient != m_perClient.end() &&
+                                                              fromClient->second >= m_options.maxClientConnections);
     if (full && m_refusing >= kMaxRefusing) {
         close(fd);
         return;
@@ -255,7 +280,7 @@ void CHttpFront::Admit(int fd)
     auto connection = std::make_unique<Connection>(m_nextId++, fd, m_options.limits);
     connection->since = Clock::now();
     if (m_tls) {
-        connection->ssl = SSL_new(m_tls->Native());
+        connection->ssl = m_tls->NewSession();
         if (!connection->ssl || SSL_set_fd(connection->ssl, fd) != 1) {
             SSL_free(connection->ssl);
             close(fd);
@@ -265,6 +290,7 @@ void CHttpFront::Admit(int fd)
     }
     Connection& admitted = *connection;
     m_connections.emplace(admitted.id, std::move(connection));
+    m_openConnections = m_connections.size();
     epoll_event event{};
     event.data.u64 = admitted.id;
     epoll_ctl(m_epoll, EPOLL_CTL_ADD, fd, &event);
@@ -367,6 +393,10 @@ bool CHttpFront::Process(Connection& connection)
     const CHttpRequestParser::Status status = connection.parser.Feed(connection.in);
     if (!started && connection.parser.Started())
         connection.requestStart = Clock::now();
+    if (connection.parser.HeadDone() && connection.forwardedClient.empty() && !AttributeRequest(connection))
+        return false;
+    if (connection.state != Connection::State::Reading)
+        return true;
     if (status == CHttpRequestParser::Status::Failed) {
         const CHttpRequestParser& parser = connection.parser;
         return Respond(connection, PlainResponse(parser.ErrorStatus(), parser.ErrorMessage()), true);
@@ -390,6 +420,34 @@ bool CHttpFront::Process(Connection& connection)
     }
     m_jobsReady.notify_one();
     return true;
+}
+
+// Names the request's client once its head is in: a trusted proxy's forwarded one
+// is counted while the request is under way, and refused over the cap. False when closed.
+bool CHttpFront::AttributeRequest(Connection& connection)
+{
+    HttpRequest& request = connection.parser.Request();
+    if (!request.client.empty())
+        return true;
+    request.client = m_options.trustedProxies.ClientOf(connection.client, request.JoinedHeader("x-forwarded-for"));
+    if (request.client == connection.client)
+        return true;
+    std::size_t& underWay = m_perForwardedClient[request.client];
+    if (underWay >= m_options.maxClientConnections)
+        return Respond(connection, ServerFull(), true);
+    ++underWay;
+    connection.forwardedClient = request.client;
+    return true;
+}
+
+void CHttpFront::ReleaseForwardedClient(Connection& connection)
+{
+    if (connection.forwardedClient.empty())
+        return;
+    const auto counted = m_perForwardedClient.find(connection.forwardedClient);
+    if (counted != m_perForwardedClient.end() && --counted->second == 0)
+        m_perForwardedClient.erase(counted);
+    connection.forwardedClient.clear();
 }
 
 // Writes what is pending; moves on when the answer is out. False when closed.
@@ -450,11 +508,14 @@ bool CHttpFront::Flush(Connection& connection)
 
 bool CHttpFront::Respond(Connection& connection, const HttpResponse& response, bool close)
 {
+    ReleaseForwardedClient(connection);
     close = close || !connection.parser.KeepAlive() || connection.peerClosed || m_shuttingDown;
     const Persistence persistence = close               ? Persistence::Close
                                     : connection.http10 ? Persistence::KeepAlive
                                                         : Persistence::Default;
     connection.out += Serialize(response, persistence, !connection.headRequest);
+    if (m_options.countAnswer)
+        m_options.countAnswer(response.status);
     connection.state = Connection::State::Writing;
     connection.closeAfterWrite = close;
     connection.since = Clock::now();
@@ -483,6 +544,7 @@ bool CHttpFront::Linger(Connection& connection)
 
 void CHttpFront::Close(Connection& connection)
 {
+    ReleaseForwardedClient(connection);
     epoll_ctl(m_epoll, EPOLL_CTL_DEL, connection.fd, nullptr);
     SSL_free(connection.ssl);
     close(connection.fd);
@@ -494,6 +556,7 @@ void CHttpFront::Close(Connection& connection)
             m_perClient.erase(counted);
     }
     m_connections.erase(connection.id);
+    m_openConnections = m_connections.size();
 }
 
 // Tells epoll what the connection waits for.

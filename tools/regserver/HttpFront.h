@@ -2,6 +2,7 @@
 
 #include "tools/regserver/HttpMessage.h"
 #include "tools/regserver/HttpRequestParser.h"
+#include "tools/regserver/TrustedProxies.h"
 
 #include <atomic>
 #include <chrono>
@@ -20,7 +21,8 @@ class CTlsContext;
 
 struct HttpFrontOptions {
     std::size_t maxConnections = 1024;
-    std::size_t maxClientConnections = 64;  // from one client address
+    std::size_t maxClientConnections = 64;  // from one client address; requests at once from one forwarded client
+    CTrustedProxies trustedProxies;         // their connections count only against maxConnections
     std::size_t workers = 64;
     HttpLimits limits;
     std::chrono::milliseconds headDeadline{10000};     // first byte to the end of the head
@@ -29,6 +31,7 @@ struct HttpFrontOptions {
     std::chrono::milliseconds writeDeadline{30000};    // one answer going out
     std::chrono::milliseconds lingerTime{2000};        // reading and dropping what follows a last answer
     std::chrono::milliseconds shutdownGrace{3000};     // for answers under way at shutdown
+    std::function<void(int status)> countAnswer;       // told of every answer, when set
 };
 
 // The server's HTTP/1.1 side: one thread waits on every connection (epoll),
@@ -48,11 +51,16 @@ public:
 
     // Port 0 picks a free port. Returns the bound port, or -1.
     int Bind(const std::string& host, int port);
+    // Serves on a socket already listening (socket activation); the front owns it.
+    // Returns its port (0 for a Unix socket), or -1.
+    int Adopt(int listener);
     // Serves until Stop. Then closes connections whose request is incomplete,
     // answers those under way, and returns within the shutdown grace.
     bool Run();
     // Safe from any thread.
     void Stop();
+    // Client connections open now; safe from any thread.
+    std::size_t OpenConnections() const { return m_openConnections; }
 
 private:
     struct Connection;
@@ -66,6 +74,8 @@ private:
     void OnEvent(std::uint64_t id, std::uint32_t events);
     bool Read(Connection& connection);
     bool Process(Connection& connection);
+    bool AttributeRequest(Connection& connection);
+    void ReleaseForwardedClient(Connection& connection);
     bool Flush(Connection& connection);
     bool Respond(Connection& connection, const HttpResponse& response, bool close);
     bool Linger(Connection& connection);
@@ -91,7 +101,9 @@ private:
     bool m_acceptPaused = false;
     std::uint64_t m_nextId = 2;  // 0 and 1 are the listener and the wake-up
     std::map<std::uint64_t, ConnectionPtr> m_connections;
+    std::atomic<std::size_t> m_openConnections = 0;
     std::map<std::string, std::size_t> m_perClient;
+    std::map<std::string, std::size_t> m_perForwardedClient;  // requests under way
     std::size_t m_refusing = 0;
 
     struct Job {
