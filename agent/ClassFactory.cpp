@@ -2,12 +2,14 @@
 #include "agent/DatabasePath.h"
 #include "agent/RavIrezoAgent.h"
 
+#include <unistd.h>
+
 #include <new>
 
 namespace {
 
 CSingleClassFactory<CRavIrezoAgent> g_factory([] {
-    return new (std::nothrow) CRavIrezoAgent(RegistrationDatabasePath());
+    return new (std::nothrow) CRavIrezoAgent(RegistrationDatabasePath(), MachineInventoryPath(), geteuid() == 0);
 });
 
 }  // namespace

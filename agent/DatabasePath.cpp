@@ -22,14 +22,14 @@ const char* TypeName(DWORD type)
     }
 }
 
-// The text of the "Database" value; a value that is not one plain text is
-// reported and gives nothing, so that the default place is used.
-std::string RegistryOverride()
+// The text of a path value; a value that is not one plain text is reported
+// and gives nothing, so that the default place is used.
+std::string RegistryOverride(const char16_t* name)
 {
     // Read afresh for each agent: the library holds its own copy of the
     // registry layer, separate from the one of the program that loaded it.
     const registry::RegistryStore store = registry::LoadStore(registry::StandardHiveSources(), false);
-    const registry::StoredValue* value = store.Find(kSettingsKey, u"Database");
+    const registry::StoredValue* value = store.Find(kSettingsKey, name);
     if (value == nullptr)
         return {};
     const char* problem = nullptr;
@@ -44,8 +44,8 @@ std::string RegistryOverride()
             problem = "a text holding a NUL";
     }
     if (problem != nullptr) {
-        std::fprintf(stderr, "RavIrezo: the \"Database\" setting is %s, not a path; the default place is used\n",
-                     problem);
+        std::fprintf(stderr, "RavIrezo: the \"%s\" setting is %s, not a path; the default place is used\n",
+                     ToUtf8(name).c_str(), problem);
         return {};
     }
     return ToUtf8(text);
@@ -55,8 +55,14 @@ std::string RegistryOverride()
 
 std::string RegistrationDatabasePath()
 {
-    if (std::string path = RegistryOverride(); !path.empty())
+    if (std::string path = RegistryOverride(u"Database"); !path.empty())
         return path;
     const std::string dataHome = XdgBaseFolder("XDG_DATA_HOME", ".local/share");
     return dataHome.empty() ? std::string() : dataHome + "/kestrin/registration.db";
+}
+
+std::string MachineInventoryPath()
+{
+    std::string path = RegistryOverride(u"Inventory");
+    return path.empty() ? std::string(kDefaultMachineInventory) : path;
 }

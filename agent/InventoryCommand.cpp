@@ -1,6 +1,6 @@
 #include "agent/InventoryCommand.h"
 
-#include "agent/RegistrationStore.h"
+#include "agent/AgentStores.h"
 #include "data/LocalDate.h"
 #include "data/PropertyNames.h"
 #include "platform/text/Text.h"
@@ -32,6 +32,20 @@ LONG Refuse(const std::u16string& switchName, const std::string& problem, const 
     std::fprintf(stderr, "RavIrezo: /%s: %s \"%s\"\n", ToPrintableUtf8(switchName).c_str(), problem.c_str(),
                  ToPrintableUtf8(value).c_str());
     return kCommandRefused;
+}
+
+LONG RefuseForReason(const std::u16string& switchName, const std::string& reason)
+{
+    std::fprintf(stderr, "RavIrezo: /%s: %s\n", ToPrintableUtf8(switchName).c_str(), reason.c_str());
+    return kCommandRefused;
+}
+
+// Run by root, switches record for every user of the machine; a customer is one person.
+LONG RefuseCustomerForMachine(const std::u16string& switchName)
+{
+    return RefuseForReason(switchName,
+                           "customer details are personal and are not recorded for the whole machine; "
+                           "run it as the user they belong to");
 }
 
 bool IsRegisteredValue(std::u16string_view value)
@@ -100,9 +114,10 @@ std::vector<Record>::iterator FindItem(std::vector<Record>& items, std::u16strin
     return items.end();
 }
 
-LONG AddOrUpdateItem(RegistrationStore& store, const std::u16string& switchName, const Vocabulary& vocabulary,
+LONG AddOrUpdateItem(AgentStores& stores, const std::u16string& switchName, const Vocabulary& vocabulary,
                      const std::vector<std::u16string>& values)
 {
+    RegistrationStore& store = stores.WritesMachine() ? stores.Machine() : stores.User();
     const std::optional<Assignments> assignments = ParseAssignments(switchName, vocabulary, values);
     if (!assignments)
         return kCommandRefused;
@@ -125,8 +140,11 @@ LONG AddOrUpdateItem(RegistrationStore& store, const std::u16string& switchName,
     return stored ? kCommandStored : kCommandRefused;
 }
 
-LONG SetCustomer(RegistrationStore& store, const std::u16string& switchName, const std::vector<std::u16string>& values)
+LONG SetCustomer(AgentStores& stores, const std::u16string& switchName, const std::vector<std::u16string>& values)
 {
+    if (stores.WritesMachine())
+        return RefuseCustomerForMachine(switchName);
+    RegistrationStore& store = stores.User();
     const std::optional<Assignments> assignments = ParseAssignments(switchName, kCustomerVocabulary, values);
     if (!assignments)
         return kCommandRefused;
@@ -141,7 +159,13 @@ LONG SetCustomer(RegistrationStore& store, const std::u16string& switchName, con
     return stored ? kCommandStored : kCommandRefused;
 }
 
-LONG RemoveItem(RegistrationStore& store, const std::u16string& switchName, const Vocabulary& vocabulary,
+bool MachineHolds(AgentStores& stores, const Vocabulary& vocabulary, std::u16string_view id)
+{
+    auto items = stores.Machine().ReadItems(vocabulary);
+    return items && FindItem(*items, id) != items->end();
+}
+
+LONG RemoveItem(AgentStores& stores, const std::u16string& switchName, const Vocabulary& vocabulary,
                 const std::u16string& idPair)
 {
     const std::optional<Assignments> assignment = ParseAssignments(switchName, vocabulary, {idPair});
@@ -150,6 +174,11 @@ LONG RemoveItem(RegistrationStore& store, const std::u16string& switchName, cons
     const std::u16string* id = GivenId(*assignment);
     if (id == nullptr)
         return Refuse(switchName, "expected ID=…, got", idPair);
+    if (!stores.WritesMachine() && MachineHolds(stores, vocabulary, *id))
+        return RefuseForReason(switchName, std::string(vocabulary.table) + " " + ToPrintableUtf8(idPair) +
+                                               " is installed for every user of the machine; the package that "
+                                               "recorded it removes it");
+    RegistrationStore& store = stores.WritesMachine() ? stores.Machine() : stores.User();
     bool found = false;
     const bool done = store.InTransaction([&] {
         auto items = store.ReadItems(vocabulary);
@@ -164,11 +193,19 @@ LONG RemoveItem(RegistrationStore& store, const std::u16string& switchName, cons
     return found ? kCommandStored : Refuse(switchName, std::string("no stored ") + vocabulary.table + " has", idPair);
 }
 
-LONG Remove(RegistrationStore& store, const std::u16string& switchName, const std::vector<std::u16string>& values)
+LONG RemoveCustomer(AgentStores& stores, const std::u16string& switchName)
+{
+    if (stores.WritesMachine())
+        return RefuseCustomerForMachine(switchName);
+    RegistrationStore& store = stores.User();
+    return store.InTransaction([&] { return store.DeleteCustomer(); }) ? kCommandStored : kCommandRefused;
+}
+
+LONG Remove(AgentStores& stores, const std::u16string& switchName, const std::vector<std::u16string>& values)
 {
     const std::u16string kind = values.empty() ? std::u16string() : values[0];
     if (EqualsNoCase(kind, u"customer") && values.size() == 1)
-        return store.InTransaction([&] { return store.DeleteCustomer(); }) ? kCommandStored : kCommandRefused;
+        return RemoveCustomer(stores, switchName);
     const Vocabulary* vocabulary = EqualsNoCase(kind, u"application") ? &kApplicationVocabulary
                                    : EqualsNoCase(kind, u"device")    ? &kDeviceVocabulary
                                                                       : nullptr;
@@ -178,7 +215,7 @@ LONG Remove(RegistrationStore& store, const std::u16string& switchName, const st
             given += (given.empty() ? u"" : u" ") + value;
         return Refuse(switchName, "expected application ID=…, device ID=… or customer, got", given);
     }
-    return RemoveItem(store, switchName, *vocabulary, values[1]);
+    return RemoveItem(stores, switchName, *vocabulary, values[1]);
 }
 
 void PrintRecord(const Vocabulary& vocabulary, const Record& record)
@@ -187,44 +224,46 @@ void PrintRecord(const Vocabulary& vocabulary, const Record& record)
         std::printf("  %s=%s\n", ToUtf8(vocabulary.names[i]).c_str(), ToPrintableUtf8(record.values[i]).c_str());
 }
 
-LONG List(RegistrationStore& store, const std::u16string& switchName, const std::vector<std::u16string>& values)
+// Items of the machine's inventory say so after their number.
+void PrintItems(const Vocabulary& vocabulary, const std::vector<HeldItem>& items)
+{
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        std::printf("%s %zu%s\n", vocabulary.table, i + 1, items[i].machine ? " (machine)" : "");
+        PrintRecord(vocabulary, items[i].record);
+    }
+}
+
+LONG List(AgentStores& stores, const std::u16string& switchName, const std::vector<std::u16string>& values)
 {
     if (!values.empty())
         return Refuse(switchName, "takes no values, got", values[0]);
-    const auto customer = store.ReadCustomer();
-    const auto applications = store.ReadItems(kApplicationVocabulary);
-    const auto devices = store.ReadItems(kDeviceVocabulary);
+    const auto customer = stores.User().ReadCustomer();
+    const auto applications = stores.ReadItems(kApplicationVocabulary);
+    const auto devices = stores.ReadItems(kDeviceVocabulary);
     if (!customer || !applications || !devices)
         return kCommandRefused;
     std::printf("customer\n");
     PrintRecord(kCustomerVocabulary, *customer);
-    for (std::size_t i = 0; i < applications->size(); ++i) {
-        std::printf("application %zu\n", i + 1);
-        PrintRecord(kApplicationVocabulary, (*applications)[i]);
-    }
-    for (std::size_t i = 0; i < devices->size(); ++i) {
-        std::printf("device %zu\n", i + 1);
-        PrintRecord(kDeviceVocabulary, (*devices)[i]);
-    }
+    PrintItems(kApplicationVocabulary, *applications);
+    PrintItems(kDeviceVocabulary, *devices);
     std::fflush(stdout);
     return kCommandStored;
 }
 
 }  // namespace
 
-LONG RunInventoryCommand(RegistrationStore& store, const std::u16string& name,
-                         const std::vector<std::u16string>& values)
+LONG RunInventoryCommand(AgentStores& stores, const std::u16string& name, const std::vector<std::u16string>& values)
 {
     if (EqualsNoCase(name, u"application"))
-        return AddOrUpdateItem(store, name, kApplicationVocabulary, values);
+        return AddOrUpdateItem(stores, name, kApplicationVocabulary, values);
     if (EqualsNoCase(name, u"device"))
-        return AddOrUpdateItem(store, name, kDeviceVocabulary, values);
+        return AddOrUpdateItem(stores, name, kDeviceVocabulary, values);
     if (EqualsNoCase(name, u"customer"))
-        return SetCustomer(store, name, values);
+        return SetCustomer(stores, name, values);
     if (EqualsNoCase(name, u"remove"))
-        return Remove(store, name, values);
+        return Remove(stores, name, values);
     if (EqualsNoCase(name, u"list"))
-        return List(store, name, values);
+        return List(stores, name, values);
     std::fprintf(stderr, "RavIrezo: unknown switch \"/%s\" (known: /application, /device, /customer, /remove, /list)\n",
                  ToPrintableUtf8(name).c_str());
     return kCommandRefused;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-class RegistrationStore;
+class AgentStores;
 
 // ProcessCommand's answers: go on with the next switch, or stop the hand-over.
 constexpr LONG kCommandStored = 0;
@@ -18,9 +18,11 @@ constexpr LONG kCommandRefused = 1;
 //   /remove application ID=…  |  /remove device ID=…  |  /remove customer
 //   /list                            (prints what is stored, on stdout)
 // An application or device is added, or updated when one with the same ID is
-// stored; a new one is "registered" = "No" unless given. Each command is
+// stored; a new one is "registered" = "No" unless given. Run by root, the
+// switches record applications and devices in the machine's inventory and
+// refuse customer details; run by a user, they record in the user's store and
+// refuse to remove what the machine's inventory holds. Each command is
 // stored at once, in one transaction. Returns kCommandStored when done;
 // otherwise prints one line on stderr naming the switch and the value (or the
 // database's reason), stores nothing and returns kCommandRefused.
-LONG RunInventoryCommand(RegistrationStore& store, const std::u16string& name,
-                         const std::vector<std::u16string>& values);
+LONG RunInventoryCommand(AgentStores& stores, const std::u16string& name, const std::vector<std::u16string>& values);

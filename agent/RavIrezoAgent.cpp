@@ -55,8 +55,8 @@ std::vector<std::size_t> TakeFromList(const Vocabulary& vocabulary, Record& reco
 
 }  // namespace
 
-CRavIrezoAgent::CRavIrezoAgent(std::string databasePath)
-    : CComponentObject(IID_IRavIrezo), m_store(std::move(databasePath))
+CRavIrezoAgent::CRavIrezoAgent(std::string databasePath, std::string inventoryPath, bool machineWriter)
+    : CComponentObject(IID_IRavIrezo), m_stores(std::move(databasePath), std::move(inventoryPath), machineWriter)
 {
 }
 
@@ -75,7 +75,7 @@ LONG CRavIrezoAgent::ProcessCommand(CRegCommandParam* param)
             const std::u16string* value = param->m_values[i];
             values.push_back(value != nullptr ? *value : std::u16string());
         }
-        const LONG result = RunInventoryCommand(m_store, param->m_strName, values);
+        const LONG result = RunInventoryCommand(m_stores, param->m_strName, values);
         // What is held without changes is read again on next use, so that it
         // shows the command's effect.
         if (!m_customer.Dirty())
@@ -89,7 +89,7 @@ LONG CRavIrezoAgent::ProcessCommand(CRegCommandParam* param)
 
 bool CRavIrezoAgent::ReadCustomer()
 {
-    std::optional<Record> customer = m_store.ReadCustomer();
+    std::optional<Record> customer = m_stores.User().ReadCustomer();
     if (!customer)
         return false;
     m_customer.record = std::move(*customer);
@@ -99,13 +99,13 @@ bool CRavIrezoAgent::ReadCustomer()
 
 bool CRavIrezoAgent::EnsureCustomer()
 {
-    return m_store.IsUsable() && (m_customer.loaded || ReadCustomer());
+    return m_stores.User().IsUsable() && (m_customer.loaded || ReadCustomer());
 }
 
 LONG CRavIrezoAgent::LoadCustomer()
 {
     return Guarded(kFailed, [&] {
-        if (!m_store.IsUsable())
+        if (!m_stores.User().IsUsable())
             return kFailed;
         return m_customer.Dirty() || ReadCustomer() ? kSucceeded : kFailed;
     });
@@ -114,12 +114,13 @@ LONG CRavIrezoAgent::LoadCustomer()
 LONG CRavIrezoAgent::SaveCustomer()
 {
     return Guarded(kFailed, [&] {
-        if (!m_store.IsUsable())
+        RegistrationStore& store = m_stores.User();
+        if (!store.IsUsable())
             return kFailed;
-        const bool saved = m_store.InTransaction([&] {
+        const bool saved = store.InTransaction([&] {
             for (std::size_t i = 0; i < m_customer.changed.size(); ++i)
                 if (m_customer.changed[i] &&
-                    !m_store.WriteCustomerValue(kCustomerVocabulary.names[i], m_customer.record.values[i]))
+                    !store.WriteCustomerValue(kCustomerVocabulary.names[i], m_customer.record.values[i]))
                     return false;
             return true;
         });
@@ -153,7 +154,7 @@ LONG CRavIrezoAgent::SetCustomer(CRegPropertyList* list)
 
 bool CRavIrezoAgent::ReadItems(ItemSection& section)
 {
-    auto items = m_store.ReadItems(section.vocabulary);
+    auto items = m_stores.ReadItems(section.vocabulary);
     if (!items)
         return false;
     section.items = std::move(*items);
@@ -163,30 +164,35 @@ bool CRavIrezoAgent::ReadItems(ItemSection& section)
 
 bool CRavIrezoAgent::EnsureItems(ItemSection& section)
 {
-    return m_store.IsUsable() && (section.loaded || ReadItems(section));
+    return m_stores.User().IsUsable() && (section.loaded || ReadItems(section));
 }
 
 LONG CRavIrezoAgent::LoadItems(ItemSection& section)
 {
-    if (!m_store.IsUsable())
+    if (!m_stores.User().IsUsable())
         return kFailed;
     return section.dirty || ReadItems(section) ? kSucceeded : kFailed;
 }
 
 LONG CRavIrezoAgent::SaveItems(ItemSection& section)
 {
-    if (!m_store.IsUsable())
+    RegistrationStore& store = m_stores.User();
+    if (!store.IsUsable())
         return kFailed;
+    if (!section.dirty)
+        return kSucceeded;
     // Written from a copy: rows given to new items count only once committed.
-    std::vector<Record> items = section.items;
-    const bool saved = m_store.InTransaction([&] {
-        for (Record& item : items)
-            if (!m_store.WriteItem(section.vocabulary, item))
+    std::vector<HeldItem> items = section.items;
+    const bool saved = store.InTransaction([&] {
+        for (HeldItem& item : items)
+            if (item.changed && !store.WriteItem(section.vocabulary, item.record))
                 return false;
         return true;
     });
     if (!saved)
         return kFailed;
+    for (HeldItem& item : items)
+        item.changed = false;
     section.items = std::move(items);
     section.dirty = false;
     return kSucceeded;
@@ -197,7 +203,7 @@ LONG CRavIrezoAgent::ItemCount(ItemSection& section)
     return EnsureItems(section) ? static_cast<LONG>(section.items.size()) : 0;
 }
 
-Record* CRavIrezoAgent::ItemAt(ItemSection& section, LONG index)
+HeldItem* CRavIrezoAgent::ItemAt(ItemSection& section, LONG index)
 {
     if (!EnsureItems(section) || index < 0 || static_cast<std::size_t>(index) >= section.items.size())
         return nullptr;
@@ -206,25 +212,29 @@ Record* CRavIrezoAgent::ItemAt(ItemSection& section, LONG index)
 
 LONG CRavIrezoAgent::GetItem(ItemSection& section, CRegPropertyList* list, LONG index)
 {
-    Record* item = ItemAt(section, index);
+    const HeldItem* item = ItemAt(section, index);
     if (list == nullptr || item == nullptr)
         return kFailed;
-    FillList(section.vocabulary, *item, list);
+    FillList(section.vocabulary, item->record, list);
     return kSucceeded;
 }
 
 LONG CRavIrezoAgent::SetItem(ItemSection& section, CRegPropertyList* list, LONG index)
 {
-    Record* item = ItemAt(section, index);
+    HeldItem* item = ItemAt(section, index);
     if (list == nullptr || item == nullptr)
         return kFailed;
-    Record changed = *item;
+    Record changed = item->record;
     TakeFromList(section.vocabulary, changed, list);
+    if (changed.values == item->record.values)
+        return kSucceeded;
     // An item is known by its ID: it may not lose it or take another's.
     const std::u16string& id = changed.values[kItemIdIndex];
-    if (TrimWhiteSpace(id).empty() || HoldsId(section, id, item))
+    const bool sameId = SameItemId(id, item->record.values[kItemIdIndex]);
+    if (TrimWhiteSpace(id).empty() || (!sameId && HoldsId(section, id, item)))
         return kFailed;
-    *item = std::move(changed);
+    item->record = std::move(changed);
+    item->changed = true;
     section.dirty = true;
     return kSucceeded;
 }
@@ -279,10 +289,10 @@ LONG CRavIrezoAgent::GetDeviceCount()
     return Guarded(0, [&] { return ItemCount(m_devices); });
 }
 
-bool CRavIrezoAgent::HoldsId(const ItemSection& section, std::u16string_view id, const Record* except)
+bool CRavIrezoAgent::HoldsId(const ItemSection& section, std::u16string_view id, const HeldItem* except)
 {
-    return std::any_of(section.items.begin(), section.items.end(), [&](const Record& item) {
-        return &item != except && SameItemId(item.values[kItemIdIndex], id);
+    return std::any_of(section.items.begin(), section.items.end(), [&](const HeldItem& item) {
+        return &item != except && SameItemId(item.record.values[kItemIdIndex], id);
     });
 }
 
@@ -309,7 +319,7 @@ LONG CRavIrezoAgent::StoreNewDevice(CRegPropertyList* list)
     const std::u16string& id = device.values[kItemIdIndex];
     if (TrimWhiteSpace(id).empty() || HoldsId(m_devices, id))
         return kFailed;
-    m_devices.items.push_back(std::move(device));
+    m_devices.items.push_back(HeldItem{std::move(device), false, true});
     m_devices.dirty = true;
     return kSucceeded;
 }

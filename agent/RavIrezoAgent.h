@@ -1,6 +1,6 @@
 #pragma once
 
-#include "agent/RegistrationStore.h"
+#include "agent/AgentStores.h"
 #include "agent/Vocabulary.h"
 #include "data/IRavIrezo.h"
 #include "platform/com/ComponentObject.h"
@@ -19,9 +19,13 @@
 //
 // Load reads the database unless the section holds changes that have not been
 // saved yet: those belong to the running registration and are kept.
+//
+// Applications and devices are the machine's inventory and the user's own,
+// shown as one list; Save writes only what changed, and only to the user's own
+// store: a machine item the user registers is held there with its state.
 class CRavIrezoAgent final : public CComponentObject<CRavIrezoAgent, IRavIrezo> {
 public:
-    explicit CRavIrezoAgent(std::string databasePath);
+    CRavIrezoAgent(std::string databasePath, std::string inventoryPath, bool machineWriter);
 
     LONG ProcessCommand(CRegCommandParam* param) override;
     LONG SaveCustomer() override;
@@ -58,7 +62,7 @@ private:
         const Vocabulary& vocabulary;
         bool loaded = false;
         bool dirty = false;
-        std::vector<Record> items;
+        std::vector<HeldItem> items;
     };
 
     bool ReadCustomer();
@@ -68,14 +72,14 @@ private:
     LONG LoadItems(ItemSection& section);
     LONG SaveItems(ItemSection& section);
     LONG ItemCount(ItemSection& section);
-    Record* ItemAt(ItemSection& section, LONG index);
+    HeldItem* ItemAt(ItemSection& section, LONG index);
     LONG GetItem(ItemSection& section, CRegPropertyList* list, LONG index);
     LONG SetItem(ItemSection& section, CRegPropertyList* list, LONG index);
     LONG StoreNewDevice(CRegPropertyList* list);
     // Whether another item of the section than `except` has this ID.
-    static bool HoldsId(const ItemSection& section, std::u16string_view id, const Record* except = nullptr);
+    static bool HoldsId(const ItemSection& section, std::u16string_view id, const HeldItem* except = nullptr);
 
-    RegistrationStore m_store;
+    AgentStores m_stores;
     CustomerSection m_customer;
     ItemSection m_applications{kApplicationVocabulary};
     ItemSection m_devices{kDeviceVocabulary};

@@ -14,10 +14,13 @@
 namespace {
 
 constexpr int kSchemaVersion = 1;
-// How long a write or read waits for another program's lock before it fails.
+// How long a write waits for another program's lock before it fails.
 // Installers run several copies at once, and the wizard may hold the lock
 // while it saves.
 constexpr int kBusyTimeoutMs = 30000;
+// A user's wizard reads the machine's inventory and must not hang behind an
+// installer, whose writes are short.
+constexpr int kMachineReadTimeoutMs = 2000;
 
 class Statement {
 public:
@@ -95,20 +98,38 @@ std::string CreateItemTable(const Vocabulary& vocabulary)
     return sql + ");";
 }
 
-// Creates the missing folders of path's parent, each private to the user.
-bool MakeParentFolders(const std::string& path)
+// Creates the missing folders of path's parent with the mode given, whatever
+// the umask: a machine-wide folder must be readable by every user.
+bool MakeParentFolders(const std::string& path, mode_t mode)
 {
     for (std::size_t cut = path.find('/', 1); cut != std::string::npos; cut = path.find('/', cut + 1)) {
         const std::string folder = path.substr(0, cut);
-        if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        if (mkdir(folder.c_str(), mode) == 0) {
+            if (chmod(folder.c_str(), mode) != 0)
+                return false;
+        } else if (errno != EEXIST) {
             return false;
+        }
     }
     return true;
 }
 
+bool FileExists(const std::string& path)
+{
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 || errno != ENOENT;
+}
+
 }  // namespace
 
-RegistrationStore::RegistrationStore(std::string path) : m_path(std::move(path)) {}
+const StoreAccess kUserStoreAccess{0700, 0600, true, kBusyTimeoutMs};
+const StoreAccess kMachineInventoryWriter{0755, 0644, true, kBusyTimeoutMs};
+const StoreAccess kMachineInventoryReader{0755, 0644, false, kMachineReadTimeoutMs};
+
+RegistrationStore::RegistrationStore(std::string path, const StoreAccess& access)
+    : m_path(std::move(path)), m_access(access)
+{
+}
 
 RegistrationStore::~RegistrationStore()
 {
@@ -127,25 +148,43 @@ bool RegistrationStore::Fail(const std::string& what)
 
 bool RegistrationStore::IsUsable()
 {
-    if (!m_opened) {
-        m_opened = true;
-        m_broken = !Open();
-    }
+    return Attach(false);
+}
+
+bool RegistrationStore::Attach(bool create)
+{
+    if (m_broken)
+        return false;
+    if (m_db != nullptr)
+        return true;
+    if (!create && m_path.starts_with('/') && !FileExists(m_path))
+        return true;
+    m_broken = !Open(create);
     return !m_broken;
 }
 
-bool RegistrationStore::Open()
+bool RegistrationStore::CreateFile()
+{
+    if (!MakeParentFolders(m_path, m_access.folderMode))
+        return Fail(std::string("cannot create its folder: ") + std::strerror(errno));
+    // Created here rather than by SQLite so that its mode is right from the
+    // start (a user's data are private); SQLite gives its journal the same mode.
+    const int fd = open(m_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, m_access.fileMode);
+    if (fd < 0)
+        return errno == EEXIST || Fail(std::string("cannot create: ") + std::strerror(errno));
+    const bool moded = fchmod(fd, m_access.fileMode) == 0;
+    close(fd);
+    return moded || Fail(std::string("cannot set its mode: ") + std::strerror(errno));
+}
+
+bool RegistrationStore::Open(bool create)
 {
     if (m_path.empty() || m_path.front() != '/')
         return Fail("the path must be absolute");
-    if (!MakeParentFolders(m_path))
-        return Fail(std::string("cannot create its folder: ") + std::strerror(errno));
-    // Created here rather than by SQLite so that it is private from the start:
-    // it holds personal data. SQLite gives its journal the same mode. A file
-    // that is already there keeps its mode: it may not be ours.
-    int fd = open(m_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0 && errno == EEXIST)
-        fd = open(m_path.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (create && !CreateFile())
+        return false;
+    // A file that is already there keeps its mode: it may not be ours.
+    const int fd = open(m_path.c_str(), (m_access.writable ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
         return Fail(std::string("cannot open: ") + std::strerror(errno));
     struct stat info {};
@@ -153,9 +192,10 @@ bool RegistrationStore::Open()
     close(fd);
     if (!regular)
         return Fail("not a regular file");
-    if (sqlite3_open_v2(m_path.c_str(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+    const int flags = m_access.writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
+    if (sqlite3_open_v2(m_path.c_str(), &m_db, flags, nullptr) != SQLITE_OK)
         return Fail(sqlite3_errmsg(m_db));
-    sqlite3_busy_timeout(m_db, kBusyTimeoutMs);
+    sqlite3_busy_timeout(m_db, m_access.lockWaitMs);
     sqlite3_extended_result_codes(m_db, 1);
     std::u16string quickCheck;
     {
@@ -176,6 +216,8 @@ bool RegistrationStore::PrepareSchema()
         return Fail(sqlite3_errmsg(m_db));
     if (*version == kSchemaVersion)
         return true;
+    if (!m_access.writable)
+        return ForgetEmptyFile();
     // Another copy of the agent may be creating the same new database: the
     // write lock decides who does, and the other finds it done.
     if (!Execute(m_db, "BEGIN IMMEDIATE;"))
@@ -209,9 +251,22 @@ std::string RegistrationStore::CreateSchemaLocked()
     return Execute(m_db, schema) ? std::string() : sqlite3_errmsg(m_db);
 }
 
+bool RegistrationStore::ForgetEmptyFile()
+{
+    const std::optional<std::int64_t> tables = QueryNumber(m_db, "SELECT count(*) FROM sqlite_master;");
+    if (!tables)
+        return Fail(sqlite3_errmsg(m_db));
+    if (*tables != 0)
+        return Fail("holds other data, not a registration database");
+    // Just created by a writer that has not made its tables yet: as if absent.
+    sqlite3_close(m_db);
+    m_db = nullptr;
+    return true;
+}
+
 bool RegistrationStore::InTransaction(const std::function<bool()>& body)
 {
-    if (!IsUsable())
+    if (!Attach(true))
         return false;
     if (!Execute(m_db, "BEGIN IMMEDIATE;"))
         return Fail(sqlite3_errmsg(m_db));
@@ -226,8 +281,10 @@ std::optional<Record> RegistrationStore::ReadCustomer()
 {
     if (!IsUsable())
         return std::nullopt;
-    Statement select(m_db, "SELECT name, value FROM customer;");
     Record customer = EmptyRecord(kCustomerVocabulary);
+    if (m_db == nullptr)
+        return customer;
+    Statement select(m_db, "SELECT name, value FROM customer;");
     int status;
     while ((status = select.Step()) == SQLITE_ROW) {
         if (const auto index = kCustomerVocabulary.IndexOf(select.Text(0)))
@@ -259,6 +316,8 @@ std::optional<std::vector<Record>> RegistrationStore::ReadItems(const Vocabulary
 {
     if (!IsUsable())
         return std::nullopt;
+    if (m_db == nullptr)
+        return std::vector<Record>();
     Statement select(m_db, "SELECT row, " + ItemColumns(vocabulary) + " FROM " + vocabulary.table + " ORDER BY row;");
     std::vector<Record> items;
     int status;

@@ -9,21 +9,37 @@
 
 struct sqlite3;
 
-// The registration database. It is opened on first use; a file that cannot be
-// opened, is not a database, fails its quick check or holds another schema
-// makes every operation fail, and is never written, replaced or deleted. The
-// first failure is reported on stderr, once.
+// How a store's file is made and used: a user's own data are private to the
+// user; the machine's inventory is written by root and read by everyone.
+struct StoreAccess {
+    unsigned folderMode;
+    unsigned fileMode;
+    bool writable;
+    // How long a call waits for another program's lock before it fails.
+    int lockWaitMs;
+};
+extern const StoreAccess kUserStoreAccess;
+extern const StoreAccess kMachineInventoryWriter;
+extern const StoreAccess kMachineInventoryReader;
+
+// A registration database. Reading never creates it: while the file is not
+// there, reads find nothing, and the first write creates its folder and the
+// file. A file that cannot be opened, is not a database, fails its quick check
+// or holds another schema makes every operation fail, and is never written,
+// replaced or deleted. The first failure is reported on stderr, once.
 class RegistrationStore {
 public:
-    explicit RegistrationStore(std::string path);
+    RegistrationStore(std::string path, const StoreAccess& access);
     ~RegistrationStore();
 
     RegistrationStore(const RegistrationStore&) = delete;
     RegistrationStore& operator=(const RegistrationStore&) = delete;
 
+    // False once the file has shown itself unusable; a missing file is usable.
     bool IsUsable();
 
     // Runs body inside one write transaction; commits when it returns true.
+    // Creates the file when it is not there yet.
     bool InTransaction(const std::function<bool()>& body);
 
     std::optional<Record> ReadCustomer();
@@ -40,16 +56,21 @@ public:
     const std::string& Path() const { return m_path; }
 
 private:
-    bool Open();
+    // Opens the file if it is there, or creates it when create is set.
+    bool Attach(bool create);
+    bool Open(bool create);
+    bool CreateFile();
     bool PrepareSchema();
+    // For a reader: a file without tables yet counts as absent.
+    bool ForgetEmptyFile();
     // Inside the write transaction: creates the tables of an empty database.
     // Returns what is wrong, or nothing.
     std::string CreateSchemaLocked();
     bool Fail(const std::string& what);
 
     std::string m_path;
+    const StoreAccess& m_access;
     sqlite3* m_db = nullptr;
-    bool m_opened = false;
     bool m_broken = false;
     bool m_reported = false;
 };

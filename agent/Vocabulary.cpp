@@ -46,3 +46,11 @@ bool SameItemId(std::u16string_view a, std::u16string_view b)
 {
     return EqualsNoCase(TrimWhiteSpace(a), TrimWhiteSpace(b));
 }
+
+std::u16string ItemIdKey(std::u16string_view id)
+{
+    std::u16string key = TrimWhiteSpace(id);
+    for (char16_t& ch : key)
+        ch = FoldCase(ch);
+    return key;
+}

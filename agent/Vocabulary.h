@@ -39,3 +39,5 @@ Record EmptyRecord(const Vocabulary& vocabulary);
 // Two devices (or applications) are the same item when their IDs match once
 // surrounding white space is trimmed, ignoring case: "qs123 " is QS123.
 bool SameItemId(std::u16string_view a, std::u16string_view b);
+// What SameItemId compares: two IDs are the same item when their keys are equal.
+std::u16string ItemIdKey(std::u16string_view id);

@@ -229,7 +229,14 @@ def main():
     hive = os.path.join(folder, "test.reg")
     with open(hive, "w") as out:
         # A server on loopback that nothing listens on: the connection probe stays local.
-        out.write('REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Kestrin\\Registration]\n"Server"="127.0.0.1:9"\n')
+        out.write('REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Kestrin\\Registration]\n"Server"="127.0.0.1:9"\n'
+                  '"Inventory"="' + os.path.join(folder, "machine", "inventory.db") + '"\n')
+    # One user's data, recorded as that user: run by root, switches record for the whole machine.
+    as_user = []
+    if os.geteuid() == 0:
+        os.chmod(folder, 0o755)
+        os.chown(os.path.join(folder, "data"), 65534, 65534)
+        as_user = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"]
 
     env = {key: value for key, value in os.environ.items() if key not in ("WAYLAND_DISPLAY", "DISPLAY")}
     env.update({"XDG_RUNTIME_DIR": runtime, "XDG_DATA_HOME": os.path.join(folder, "data"),
@@ -265,7 +272,7 @@ def main():
         Atspi.set_timeout(10000, 20000)
 
         # The installer's switches: a complete customer and two applications, one registered already.
-        subprocess.run([kestrinreg, "/customer", "firstName=Ada", "lastName=Lovelace", "address1=12 Analytical Row",
+        subprocess.run(as_user + [kestrinreg, "/customer", "firstName=Ada", "lastName=Lovelace", "address1=12 Analytical Row",
                         "city=Springfield", "state=OR", "country=UNITED STATES OF AMERICA", "postalCode=97477",
                         "phone=555-0100", "/application", "ID=Monitor", "majorRev=5", "minorRev=1", "os=Linux",
                         "installDate=12/16/2026", "/application", "ID=Configurator", "majorRev=2", "minorRev=4",

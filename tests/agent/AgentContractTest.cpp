@@ -181,7 +181,7 @@ TEST_F(AgentContract, SaveMergesWithItemsAnInstallerAddedMeanwhile)
     EXPECT_EQ(device.Value(0u), u"B");
 }
 
-TEST_F(AgentContract, DataFolderAndFileArePrivate)
+TEST_F(AgentContract, DataFolderAndFileAreMadePrivateByTheFirstWrite)
 {
     struct Case {
         const char* what;
@@ -205,6 +205,13 @@ TEST_F(AgentContract, DataFolderAndFileArePrivate)
             setenv("XDG_DATA_HOME", c.xdgDataHome.c_str(), 1);
         AgentPtr agent = CreateAgent();
         ASSERT_EQ(agent->LoadCustomer(), 1);
+        ASSERT_EQ(agent->LoadDevices(), 1);
+        EXPECT_EQ(agent->GetDeviceCount(), 0);
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(c.expected).parent_path()))
+            << "reading creates nothing";
+        OwnedList customer{{u"city", u"Springfield"}};
+        ASSERT_EQ(agent->SetCustomer(&customer.list), 1);
+        ASSERT_EQ(agent->SaveCustomer(), 1);
         struct stat info {};
         ASSERT_EQ(stat(c.expected.c_str(), &info), 0);
         EXPECT_EQ(info.st_mode & 0777, 0600u);

@@ -158,7 +158,9 @@ TEST_F(StorageFailure, ADatabaseSettingThatIsNoPathIsReportedAndTheDefaultUsed)
         ::testing::internal::CaptureStderr();
         AgentPtr agent = CreateAgent();
         ASSERT_TRUE(agent);
-        EXPECT_EQ(agent->LoadCustomer(), 1);
+        OwnedList customer{{u"city", u"Springfield"}};
+        EXPECT_EQ(agent->SetCustomer(&customer.list), 1);
+        EXPECT_EQ(agent->SaveCustomer(), 1);
         const std::string err = ::testing::internal::GetCapturedStderr();
         EXPECT_NE(err.find("\"Database\" setting is "), std::string::npos) << err;
         EXPECT_NE(err.find(c.says), std::string::npos) << err;

@@ -2,6 +2,7 @@
 
 #include "tests/support/ProgramRun.h"
 #include "tests/support/TestFiles.h"
+#include "tests/support/Unprivileged.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,8 @@ protected:
     {
         m_database = m_dir / "data/registration.db";
         WriteHive("");
+        // One user's switches: as root they would record for the whole machine.
+        HandToUnprivilegedUser(m_dir.path());
     }
 
     // The database in the test's folder; `more` is added to the hive.
@@ -49,7 +52,7 @@ protected:
     {
         std::vector<std::string> argv = {KESTRINREG};
         argv.insert(argv.end(), switches.begin(), switches.end());
-        return argv;
+        return AsUnprivilegedUser(argv);
     }
 
     ProgramResult Run(const std::vector<std::string>& switches, const std::vector<std::string>& environment = {})
@@ -125,12 +128,23 @@ TEST_F(SwitchRun, AnAgentThatCannotBeCreatedHasItsOwnStatus)
 TEST_F(SwitchRun, ListPrintsOnlyWhatIsStored)
 {
     ASSERT_EQ(Run({"/device", "ID=SN1"}).exitCode, 0);
-    // As root without a session folder, on a desktop that is not there.
+    // Without a session folder, on a desktop that is not there.
     const ProgramResult list = Run({"/list"}, {"DISPLAY=:97", "WAYLAND_DISPLAY=wayland-97"});
     EXPECT_EQ(list.exitCode, 0);
     EXPECT_EQ(list.err, "");
     EXPECT_TRUE(list.out.starts_with("customer\n")) << list.out;
     EXPECT_NE(list.out.find("device 1\n  ID=SN1\n"), std::string::npos) << list.out;
+}
+
+TEST_F(SwitchRun, ReadingCreatesNothing)
+{
+    List();
+    const ProgramResult build = RunCleanProgram(AsUnprivilegedUser({KESTRIN_PACKET_TOOL, "build"}), Environment());
+    EXPECT_EQ(build.exitCode, 0) << build.err;
+    EXPECT_NE(build.out.find("<registration"), std::string::npos) << build.out;
+    EXPECT_FALSE(std::filesystem::exists(m_dir / "data")) << "the data folder appeared";
+    ASSERT_EQ(Run({"/device", "ID=SN1"}).exitCode, 0);
+    EXPECT_TRUE(std::filesystem::exists(m_database)) << "the first write creates it";
 }
 
 TEST_F(SwitchRun, RacingInstallersOnAFreshFolderLoseNothing)

@@ -1,5 +1,7 @@
 #include "tests/e2e/E2EFixture.h"
 
+#include "tests/support/Unprivileged.h"
+
 #include <unistd.h>
 
 #include <fstream>
@@ -55,7 +57,8 @@ void EndToEnd::WriteHive(const std::string& server, const std::string& url, cons
     hive << "Windows Registry Editor Version 5.00\n\n"
          << "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Kestrin\\Registration]\n"
          << "\"Server\"=\"" << server << "\"\n"
-         << "\"URL\"=\"" << url << "\"\n";
+         << "\"URL\"=\"" << url << "\"\n"
+         << "\"Inventory\"=\"" << (m_folder / "machine/inventory.db").string() << "\"\n";
     if (!browser.empty())
         hive << "\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Classes\\http\\shell\\open\\command]\n"
              << "@=\"" << browser << "\"\n";
@@ -67,53 +70,60 @@ std::vector<std::string> EndToEnd::BaseEnvironment() const
             "XDG_DATA_HOME=" + (m_folder / "data").string(), "XDG_RUNTIME_DIR=" + (m_folder / "runtime").string()};
 }
 
-ChildRun EndToEnd::Kestrinreg(const std::vector<std::string>& switches) const
+std::vector<std::string> EndToEnd::KestrinregCommand(const std::vector<std::string>& switches) const
 {
     std::vector<std::string> argv = {KESTRIN_KESTRINREG};
     argv.insert(argv.end(), switches.begin(), switches.end());
-    return RunChild(argv, BaseEnvironment());
+    return argv;
+}
+
+ChildRun EndToEnd::Kestrinreg(const std::vector<std::string>& switches) const
+{
+    return RunChild(KestrinregCommand(switches), BaseEnvironment());
 }
 
 void EndToEnd::SeedInventory() const
 {
-    const ChildRun run = Kestrinreg({
-        "/customer",
-        "firstName=Ada",
-        "lastName=Lovelace",
-        "address1=12 Analytical Row",
-        "city=Springfield",
-        "state=OR",
-        "country=UNITED STATES OF AMERICA",
-        "postalCode=97477",
-        "/application",
-        "ID=Monitor",
-        "majorRev=5",
-        "minorRev=1",
-        "os=Linux",
-        "installDate=12/16/2026",
-        "/application",
-        "ID=LabelStudio",
-        "majorRev=3",
-        "minorRev=2",
-        "os=Linux",
-        "installDate=12/16/2026",
-        "/application",
-        "ID=Configurator",
-        "majorRev=2",
-        "minorRev=4",
-        "os=Linux",
-        "installDate=12/16/2026",
-        "/device",
-        "ID=QS123",
-        "make=Unit",
-        "model=1000",
-        "purchaseDate=12/01/2026",
-        "/device",
-        "ID=C7-00412",
-        "make=Network Camera",
-        "model=NC-1080P",
-        "purchaseDate=11/20/2026",
-    });
+    HandToUnprivilegedUser(m_folder / "data");
+    const ChildRun run = RunChild(AsUnprivilegedUser(KestrinregCommand({
+                                      "/customer",
+                                      "firstName=Ada",
+                                      "lastName=Lovelace",
+                                      "address1=12 Analytical Row",
+                                      "city=Springfield",
+                                      "state=OR",
+                                      "country=UNITED STATES OF AMERICA",
+                                      "postalCode=97477",
+                                      "/application",
+                                      "ID=Monitor",
+                                      "majorRev=5",
+                                      "minorRev=1",
+                                      "os=Linux",
+                                      "installDate=12/16/2026",
+                                      "/application",
+                                      "ID=LabelStudio",
+                                      "majorRev=3",
+                                      "minorRev=2",
+                                      "os=Linux",
+                                      "installDate=12/16/2026",
+                                      "/application",
+                                      "ID=Configurator",
+                                      "majorRev=2",
+                                      "minorRev=4",
+                                      "os=Linux",
+                                      "installDate=12/16/2026",
+                                      "/device",
+                                      "ID=QS123",
+                                      "make=Unit",
+                                      "model=1000",
+                                      "purchaseDate=12/01/2026",
+                                      "/device",
+                                      "ID=C7-00412",
+                                      "make=Network Camera",
+                                      "model=NC-1080P",
+                                      "purchaseDate=11/20/2026",
+                                  })),
+                                  BaseEnvironment());
     ASSERT_EQ(run.status, 0) << "seeding through kestrinreg failed: " << run.output;
 }
 

@@ -37,14 +37,17 @@ protected:
     // Writes the test hive: the "Server" and "URL" settings and, when given,
     // the browser command for http.
     void WriteHive(const std::string& server, const std::string& url, const std::string& browser = {});
-    // Runs the real kestrinreg with the switches; its output.
+    // Runs the real kestrinreg with the switches; its output. As root the
+    // switches record in the machine's inventory, which lies in the test's folder.
     ChildRun Kestrinreg(const std::vector<std::string>& switches) const;
+    // The customer, applications and devices of one user, recorded as that user.
     void SeedInventory() const;
     AgentContents ReadAgent() const;
     // Runs the wizard child with the route and extra environment entries.
     ChildRun RunWizard(const std::string& route, const std::vector<std::string>& environment = {}) const;
 
     std::vector<std::string> BaseEnvironment() const;
+    std::vector<std::string> KestrinregCommand(const std::vector<std::string>& switches) const;
 
     std::filesystem::path m_folder;
 };

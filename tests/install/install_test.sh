@@ -22,9 +22,17 @@ fail() {
 }
 
 # Runs a command with nothing of the caller's environment but a home and data
-# folder of its own, from inside the temporary folder.
+# folder of its own, from inside the temporary folder. It runs as a user: run
+# by root, the switches would record in the machine's inventory instead.
+as_user=
+mkdir "$work/home" "$work/data"
+if [ "$(id -u)" = 0 ]; then
+    chmod 755 "$work"
+    chown 65534:65534 "$work/home" "$work/data"
+    as_user="setpriv --reuid=65534 --regid=65534 --clear-groups"
+fi
 run_clean() {
-    (cd "$work" && env -i HOME="$work/home" XDG_DATA_HOME="$work/data" PATH=/usr/bin:/bin "$@")
+    (cd "$work" && $as_user env -i HOME="$work/home" XDG_DATA_HOME="$work/data" PATH=/usr/bin:/bin "$@")
 }
 
 if ! "$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1; then

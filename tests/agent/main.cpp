@@ -1,0 +1,24 @@
+// The agent in these tests is one user's: run as root, its switches would
+// record for the whole machine instead. So a run as root goes on as the
+// unprivileged user.
+
+#include "tests/support/Unprivileged.h"
+
+#include <gtest/gtest.h>
+
+#include <grp.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    if (geteuid() == 0 &&
+        (setgroups(0, nullptr) != 0 || setresgid(kUnprivilegedId, kUnprivilegedId, kUnprivilegedId) != 0 ||
+         setresuid(kUnprivilegedId, kUnprivilegedId, kUnprivilegedId) != 0)) {
+        std::perror("agent_tests: cannot leave root");
+        return 1;
+    }
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
