@@ -2,7 +2,8 @@
 # maintainer scripts that call ldconfig whenever it holds a shared object
 # under /usr/lib; ours are plug-ins that the registry names and the wizard
 # loads by path, so the linker's cache has nothing to learn from them. The
-# package is rebuilt without those scripts.
+# package is rebuilt without those scripts, with the machine's inventory
+# folder and our own postrm.
 foreach(package IN LISTS CPACK_PACKAGE_FILES)
     if(NOT package MATCHES "\\.deb$")
         continue()
@@ -11,6 +12,12 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
     file(REMOVE_RECURSE "${tree}")
     execute_process(COMMAND dpkg-deb -R "${package}" "${tree}" COMMAND_ERROR_IS_FATAL ANY)
     file(REMOVE "${tree}/DEBIAN/postinst" "${tree}/DEBIAN/postrm")
+    # The package owns the machine's inventory folder, and removes what is in it on purge.
+    file(MAKE_DIRECTORY "${tree}/var/lib/kestrin")
+    file(CHMOD "${tree}/var/lib/kestrin" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
+         GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+    file(COPY "${CPACK_KESTRIN_POSTRM}" DESTINATION "${tree}/DEBIAN"
+         FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
     execute_process(COMMAND dpkg-deb --root-owner-group -b "${tree}" "${package}"
                     OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
     file(REMOVE_RECURSE "${tree}")
