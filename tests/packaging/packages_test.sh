@@ -38,7 +38,8 @@ has "$server" usr/bin/kestrin-regserver usr/share/man/man1/kestrin-regserver.1.g
     lib/systemd/system/kestrin-regserver.service lib/systemd/system/kestrin-regserver.socket \
     usr/share/doc/kestrin-regserver/copyright usr/share/doc/kestrin-regserver/changelog.gz \
     usr/share/doc/kestrin-regserver/examples/regserver.conf usr/share/doc/kestrin-regserver/examples/nginx-site.conf
-lacks "$server" usr/bin/kestrinreg usr/lib/kestrin/libravirezo.so
+lacks "$server" usr/bin/kestrinreg usr/lib/kestrin/libravirezo.so var/lib/kestrin/
+dpkg-deb --ctrl-tarfile "$server" | tar -t | grep -q postrm && fail "kestrin-regserver carries a postrm"
 
 for library in libqt6widgets6 libsqlite3-0; do
     depends_on "$wizard" "$library" || fail "kestrinreg does not depend on $library: $(dpkg-deb -f "$wizard" Depends)"

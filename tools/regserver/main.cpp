@@ -167,18 +167,16 @@ HttpFrontOptions MonitoringOptions()
     return options;
 }
 
-bool ListenForMonitoring(CHttpFront& monitoring, const ServerCommandLine& line)
+// The bound port; 0 without --metrics-listen, -1 when it cannot be bound.
+int BindMonitoring(CHttpFront& monitoring, const ServerCommandLine& line)
 {
     if (line.metricsHost.empty())
-        return true;
+        return 0;
     const int port = monitoring.Bind(line.metricsHost, line.metricsPort);
-    if (port < 0) {
+    if (port < 0)
         std::cerr << "kestrin-regserver: cannot listen on " << line.metricsHost << ':' << line.metricsPort
                   << " for health and metrics" << std::endl;
-        return false;
-    }
-    std::cout << "kestrin-regserver: health and metrics on " << line.metricsHost << ':' << port << std::endl;
-    return true;
+    return port;
 }
 
 int Serve(const ServerCommandLine& line)
@@ -214,10 +212,15 @@ int Serve(const ServerCommandLine& line)
             monitoring.Stop();
         },
         [&tls] { ReloadTls(tls.get()); });
-    if (!Listen(server, line, passed.descriptors, tls != nullptr) || !ListenForMonitoring(monitoring, line))
+    // Both listen before the first line: whoever reads it may ask either address at once.
+    const int monitoringPort = BindMonitoring(monitoring, line);
+    if (monitoringPort < 0 || !Listen(server, line, passed.descriptors, tls != nullptr))
         return 1;
+    if (monitoringPort > 0)
+        std::cout << "kestrin-regserver: health and metrics on " << line.metricsHost << ':' << monitoringPort
+                  << std::endl;
     std::thread monitoringThread;
-    if (!line.metricsHost.empty())
+    if (monitoringPort > 0)
         monitoringThread = std::thread([&monitoring] { monitoring.Run(); });
     const bool served = server.Run();
     monitoring.Stop();
