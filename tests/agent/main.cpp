@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <grp.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -19,6 +20,9 @@ int main(int argc, char** argv)
         std::perror("agent_tests: cannot leave root");
         return 1;
     }
+    // Changing the user made the process undumpable, which would keep the
+    // leak checker of sanitizer builds from inspecting it.
+    prctl(PR_SET_DUMPABLE, 1);
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

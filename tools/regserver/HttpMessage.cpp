@@ -42,3 +42,8 @@ const char* HttpReason(int status)
     default: return "Unknown";
     }
 }
+
+HttpResponse PlainResponse(int status, const std::string& message)
+{
+    return {status, "text/plain; charset=utf-8", message + "\n", {}};
+}

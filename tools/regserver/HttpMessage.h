@@ -29,3 +29,6 @@ struct HttpResponse {
 
 // The reason phrase of the status line.
 const char* HttpReason(int status);
+
+// A short message for people, as plain UTF-8 text.
+HttpResponse PlainResponse(int status, const std::string& message);
