@@ -264,7 +264,9 @@ LONG RunInventoryCommand(AgentStores& stores, const std::u16string& name, const 
         return Remove(stores, name, values);
     if (EqualsNoCase(name, u"list"))
         return List(stores, name, values);
-    std::fprintf(stderr, "RavIrezo: unknown switch \"/%s\" (known: /application, /device, /customer, /remove, /list)\n",
+    std::fprintf(stderr,
+                 "RavIrezo: unknown switch \"/%s\" (known: /application, /device, /customer, /remove, /list, "
+                 "/activate; kestrinreg --help tells more)\n",
                  ToPrintableUtf8(name).c_str());
     return kCommandRefused;
 }

@@ -1,5 +1,6 @@
 #include "app/RegMainApp.h"
 
+#include "app/CommandLineHelp.h"
 #include "app/RegCommandLineInfo.h"
 #include "data/IRavIrezo.h"
 #include "platform/com/Com.h"
@@ -35,6 +36,7 @@ constexpr int kExitAccepted = 0;     // every switch stored (or no switches)
 constexpr int kExitRefused = 1;      // the agent refused a switch, or could not store it
 constexpr int kExitNotHandedOn = 2;  // a value before the first switch: nothing handed on
 constexpr int kExitNoAgent = 3;      // the registration agent could not be created
+constexpr int kExitNoWindow = 4;     // the wizard could not open its window (no display)
 
 int ExitStatusOf(HandOver handOver)
 {
@@ -63,6 +65,11 @@ const ProbeContext* CRegMainApp::GetProbeContext()
 
 BOOL CRegMainApp::InitInstance()
 {
+    if (IsHelpRequest(Argc(), Argv())) {
+        PrintHelp(stdout);
+        m_nExitCode = kExitAccepted;
+        return FALSE;
+    }
     // The probe first: it is the one step that waits on the network.
     StartConnectionProbe();
     SetApplicationIcon(LoadIcon(g_icon128));
@@ -80,7 +87,9 @@ BOOL CRegMainApp::InitInstance()
                 RemoveStalePrivatePages();
                 CWelcomeDlg welcome;
                 m_pMainWnd = &welcome;
-                welcome.DoModal();
+                // -1: the page could not be shown (no display); DoModal has said why.
+                if (welcome.DoModal() == -1)
+                    m_nExitCode = kExitNoWindow;
                 m_pMainWnd = nullptr;
             }
             g_pAgent->Release();

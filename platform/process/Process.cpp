@@ -3,8 +3,11 @@
 #include "platform/base/WinError.h"
 #include "platform/text/Text.h"
 
+#include <poll.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <cerrno>
 #include <csignal>
 #include <system_error>
@@ -25,6 +28,32 @@ void ReapWhenDone(pid_t pid)
         // No thread to spare: the child stays a zombie until this process
         // ends, which is harmless for a one-off launch.
     }
+}
+
+enum class Watched { StillRunning, EndedWell, EndedBadly };
+
+// Waits (bounded) for the child to end. A child that cannot be watched, or
+// that somebody else reaped, counts as started.
+Watched WatchStart(pid_t pid)
+{
+    // Through syscall: this C library's header declares pidfd_open without C linkage.
+    const int watch = static_cast<int>(syscall(SYS_pidfd_open, pid, 0));
+    if (watch < 0)
+        return Watched::StillRunning;
+    pollfd entry{watch, POLLIN, 0};
+    int ready = 0;
+    while ((ready = poll(&entry, 1, kStartWatchMilliseconds)) < 0 && errno == EINTR) {
+    }
+    close(watch);
+    if (ready <= 0)
+        return Watched::StillRunning;
+    int status = 0;
+    pid_t reaped = 0;
+    while ((reaped = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
+    }
+    if (reaped != pid)
+        return Watched::EndedWell;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? Watched::EndedWell : Watched::EndedBadly;
 }
 
 // Only the standard streams go to the child, with default signal handling
@@ -103,6 +132,10 @@ LONG StartProcess(std::u16string_view commandLine)
     const int error = posix_spawnp(&pid, argv.front(), setup.Actions(), setup.Attributes(), argv.data(), environ);
     if (error != 0)
         return Win32ErrorFromErrno(error);
-    ReapWhenDone(pid);
+    switch (WatchStart(pid)) {
+    case Watched::StillRunning: ReapWhenDone(pid); return ERROR_SUCCESS;
+    case Watched::EndedWell: return ERROR_SUCCESS;
+    case Watched::EndedBadly: return ERROR_PROCESS_ABORTED;
+    }
     return ERROR_SUCCESS;
 }

@@ -25,11 +25,18 @@ std::vector<std::u16string> SplitCommandLine(std::u16string_view commandLine);
 // Starts the program that the command line names with its arguments,
 // through posix_spawnp (a name without a slash is looked up in PATH), never
 // through a shell. The child gets this process's environment and current
-// directory, the standard streams and no other descriptor. Nobody waits for
-// it: a detached thread reaps it when it ends, so no zombie stays behind.
+// directory, the standard streams and no other descriptor.
+// The child is watched for a short while (kStartWatchMilliseconds): a
+// program that cannot do its work (a browser that refuses to run as root,
+// xdg-open finding no browser) ends at once with a failing status, and that
+// is a failure, ERROR_PROCESS_ABORTED. One that ends with status 0 in that
+// time (a browser handing the page to its running instance) or still runs
+// after it has started. Nobody waits for a child that outlives the watch: a
+// detached thread reaps it when it ends, so no zombie stays behind.
 // Returns ERROR_SUCCESS once the program runs, else the platform's error
 // code for the failure (see Win32ErrorFromErrno); a command line holding a
 // NUL gives ERROR_INVALID_PARAMETER.
+inline constexpr int kStartWatchMilliseconds = 3000;
 LONG StartProcess(std::u16string_view commandLine);
 
 // The platform error code for an errno value from starting a process:

@@ -17,15 +17,16 @@ Usage: wizard_atspi.py KESTRINREG AGENT_HIVE
 """
 
 import os
-import select
 import shutil
-import signal
 import subprocess
 import sys
 import tempfile
-import time
 
-WAIT_SECONDS = 60
+# No byte code beside the sources.
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from desktop_session import (WAIT_SECONDS, DesktopSession, check_list_entries, check_tools, children,  # noqa: E402
+                             descendants, fail, find_showing_dialog, press, stop, toggle, wait_for)
 
 # What a sighted user reads beside or above each field of the Customer page.
 EXPECTED = {
@@ -45,93 +46,6 @@ REQUIRED_TOOLS = [
 # _MOTIF_WM_HINTS: flags, functions, decorations, input mode, status.
 MWM_FUNC_ALL, MWM_FUNC_MINIMIZE, MWM_FUNC_MAXIMIZE, MWM_FUNC_CLOSE = 0x1, 0x8, 0x10, 0x20
 MWM_DECOR_ALL, MWM_DECOR_MINIMIZE, MWM_DECOR_MAXIMIZE = 0x1, 0x20, 0x40
-AT_SPI_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
-
-
-def fail(message):
-    print("FAIL: " + message, file=sys.stderr)
-    sys.exit(1)
-
-
-def check_packages():
-    for tool, package in REQUIRED_TOOLS:
-        if shutil.which(tool) is None:
-            fail(f"{tool} is missing: install the package {package} (scripts/bootstrap does)")
-    if not os.path.exists(AT_SPI_LAUNCHER):
-        fail("the accessibility bus is missing: install the package at-spi2-core (scripts/bootstrap does)")
-    try:
-        import gi
-        gi.require_version("Atspi", "2.0")
-    except (ImportError, ValueError):
-        fail("the AT-SPI client library is missing: install the packages python3-gi and gir1.2-atspi-2.0 "
-             "(scripts/bootstrap does)")
-
-
-def read_line_from(pipe_fd, what):
-    """The first line a server writes to its pipe, waiting at most WAIT_SECONDS."""
-    deadline = time.monotonic() + WAIT_SECONDS
-    data = b""
-    while b"\n" not in data:
-        left = deadline - time.monotonic()
-        if left <= 0 or not select.select([pipe_fd], [], [], left)[0]:
-            fail(f"{what} did not start within {WAIT_SECONDS} s")
-        chunk = os.read(pipe_fd, 4096)
-        if not chunk:
-            fail(f"{what} ended before it was ready")
-        data += chunk
-    return data.split(b"\n", 1)[0].decode().strip()
-
-
-def start_with_pipe(argv, options, folder, env, name):
-    """Starts a server that writes where it listens to a pipe given by number."""
-    read_fd, write_fd = os.pipe()
-    log = open(os.path.join(folder, name + ".log"), "wb")
-    process = subprocess.Popen(argv + [option.format(write_fd) for option in options], pass_fds=(write_fd,), stdout=log,
-                               stderr=subprocess.STDOUT, env=env, start_new_session=True)
-    os.close(write_fd)
-    answer = read_line_from(read_fd, name)
-    os.close(read_fd)
-    return process, answer
-
-
-def stop(process):
-    """Stops a process the test started, with whatever it started itself."""
-    if process.poll() is None:
-        try:
-            os.killpg(process.pid, signal.SIGTERM)
-        except ProcessLookupError:
-            pass
-        try:
-            process.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            os.killpg(process.pid, signal.SIGKILL)
-            process.wait()
-
-
-def wait_for(what, find):
-    deadline = time.monotonic() + WAIT_SECONDS
-    while True:
-        found = find()
-        if found is not None:
-            return found
-        if time.monotonic() > deadline:
-            fail(f"{what} did not appear on the accessibility bus within {WAIT_SECONDS} s")
-        time.sleep(0.1)
-
-
-def children(accessible):
-    try:
-        return [accessible.get_child_at_index(i) for i in range(accessible.get_child_count())]
-    except Exception:  # the window went while it was being read
-        return []
-
-
-def descendants(accessible):
-    for child in children(accessible):
-        if child is None:
-            continue
-        yield child
-        yield from descendants(child)
 
 
 def find_application(Atspi, pid):
@@ -142,25 +56,6 @@ def find_application(Atspi, pid):
         except Exception:
             pass
     return None
-
-
-def find_showing_dialog(Atspi, app, title):
-    for window in children(app):
-        try:
-            if window.get_name() == title and window.get_state_set().contains(Atspi.StateType.SHOWING):
-                return window
-        except Exception:
-            pass
-    return None
-
-
-def press(Atspi, window, button_name):
-    for accessible in descendants(window):
-        if accessible.get_role() == Atspi.Role.PUSH_BUTTON and accessible.get_name() == button_name:
-            names = [accessible.get_action_name(i) for i in range(accessible.get_n_actions())]
-            accessible.do_action(names.index("Press") if "Press" in names else 0)
-            return
-    fail(f'no button "{button_name}" in "{window.get_name()}"')
 
 
 def frame_problems(env, title):
@@ -193,19 +88,6 @@ def frame_problems(env, title):
     return problems
 
 
-def check_list_entries(Atspi, window):
-    """(name, checked, enabled, entry) of each entry of the window's check list."""
-    for accessible in descendants(window):
-        if accessible.get_role() == Atspi.Role.LIST:
-            entries = []
-            for entry in children(accessible):
-                states = entry.get_state_set()
-                entries.append((entry.get_name(), states.contains(Atspi.StateType.CHECKED),
-                                states.contains(Atspi.StateType.ENABLED), entry))
-            return entries
-    fail(f'no check list in "{window.get_name()}"')
-
-
 def read_fields(Atspi, window):
     field_roles = {Atspi.Role.TEXT, Atspi.Role.ENTRY, Atspi.Role.COMBO_BOX}
     fields = []
@@ -220,7 +102,7 @@ def main():
     if len(sys.argv) != 3:
         fail(__doc__)
     kestrinreg, agent_hive = sys.argv[1], sys.argv[2]
-    check_packages()
+    check_tools(REQUIRED_TOOLS)
 
     folder = tempfile.mkdtemp(prefix="kestrin-atspi-")
     runtime = os.path.join(folder, "runtime")
@@ -245,31 +127,12 @@ def main():
                 "NO_AT_BRIDGE": "0", "GTK_MODULES": ""})
     env.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", None)
 
-    servers = []
+    session = None
     wizard = None
     passed = False
     try:
-        xvfb, display = start_with_pipe(["Xvfb", "-nolisten", "tcp", "-screen", "0", "1280x1024x24"],
-                                        ["-displayfd", "{}"], folder, env, "xvfb")
-        servers.append(xvfb)
-        env["DISPLAY"] = ":" + display
-        bus, address = start_with_pipe(["dbus-daemon", "--session", "--nofork", "--address=unix:dir=" + folder],
-                                       ["--print-address={}"], folder, env, "dbus")
-        servers.append(bus)
-        env["DBUS_SESSION_BUS_ADDRESS"] = address
-        os.environ.update({key: env[key] for key in ("DBUS_SESSION_BUS_ADDRESS", "DISPLAY", "XDG_RUNTIME_DIR")})
-
-        # A screen reader says so on the session bus; the toolkit then serves the accessibility bus.
-        subprocess.run(["dbus-send", "--session", "--print-reply", "--reply-timeout=20000", "--dest=org.a11y.Bus",
-                        "/org/a11y/bus", "org.freedesktop.DBus.Properties.Set", "string:org.a11y.Status",
-                        "string:ScreenReaderEnabled", "variant:boolean:true"],
-                       env=env, check=True, stdout=subprocess.DEVNULL, timeout=WAIT_SECONDS)
-
-        import gi
-        gi.require_version("Atspi", "2.0")
-        from gi.repository import Atspi
-        Atspi.init()
-        Atspi.set_timeout(10000, 20000)
+        session = DesktopSession(folder, env)
+        Atspi = session.Atspi
 
         # The installer's switches: a complete customer and two applications, one registered already.
         subprocess.run(as_user + [kestrinreg, "/customer", "firstName=Ada", "lastName=Lovelace", "address1=12 Analytical Row",
@@ -321,13 +184,7 @@ def main():
         open_ones = [entry for entry in entries if entry[2] and not entry[1]]
         if len(entries) != 2 or len(registered) != 1 or not registered[0][1] or len(open_ones) != 1:
             fail("one registered application (checked, not enabled) and one to choose were expected: " + repr(heard))
-        entry = open_ones[0][3]
-        names = [entry.get_action_name(i) for i in range(entry.get_n_actions())]
-        if "Toggle" not in names:
-            fail(f"an application to choose offers no Toggle action: {names}")
-        entry.do_action(names.index("Toggle"))
-        wait_for("the ticked application's checked state",
-                 lambda: True if entry.get_state_set().contains(Atspi.StateType.CHECKED) else None)
+        toggle(Atspi, open_ones[0][3])
 
         press(Atspi, applications, "Register Later")
         try:
@@ -340,8 +197,8 @@ def main():
     finally:
         if wizard is not None:
             stop(wizard)
-        for server in reversed(servers):
-            stop(server)
+        if session is not None:
+            session.close()
         if passed:
             shutil.rmtree(folder, ignore_errors=True)
         else:

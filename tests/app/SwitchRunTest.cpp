@@ -85,7 +85,9 @@ TEST_F(SwitchRun, ExitStatusTellsWhetherEverySwitchWasStored)
     } cases[] = {
         {{"/device", "ID=SN1", "make=Unit", "/customer", "company=Acme"}, 0, nullptr},
         {{"-application", "ID=Monitor"}, 0, nullptr},
-        {{"/bogus", "x"}, 1, "unknown switch \"/bogus\""},
+        {{"/bogus", "x"},
+         1,
+         "unknown switch \"/bogus\" (known: /application, /device, /customer, /remove, /list, /activate"},
         {{"/device", "ID=SN2", "/device", "ID=SN3", "purchaseDate=13/45/2026"}, 1, "purchaseDate=13/45/2026"},
         {{"/device", "ID=SN4", "colour=red"}, 1, "unknown property"},
         {{"stray", "/device", "ID=SN5"}, 2, "\"stray\" follows no switch"},
@@ -122,6 +124,29 @@ TEST_F(SwitchRun, AnAgentThatCannotBeCreatedHasItsOwnStatus)
     EXPECT_EQ(run.exitCode, 3);
     EXPECT_EQ(run.out, "");
     EXPECT_NE(run.err.find("registration agent cannot be created"), std::string::npos) << run.err;
+    EXPECT_EQ(Lines(run.err), 1u) << run.err;
+}
+
+TEST_F(SwitchRun, EveryHelpSpellingPrintsTheSwitchesAndStoresNothing)
+{
+    for (const std::vector<std::string>& request :
+         std::vector<std::vector<std::string>>{{"--help"}, {"-h"}, {"/?"}, {"help"}, {"--help", "/device", "ID=SN1"}}) {
+        SCOPED_TRACE(request.front());
+        const ProgramResult run = Run(request);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        for (const char* told : {"/application", "/device", "/customer", "/remove", "/list", "/activate", "Exit status",
+                                 "  4  ", "registration.db"})
+            EXPECT_NE(run.out.find(told), std::string::npos) << told << " is not in:\n" << run.out;
+    }
+    EXPECT_FALSE(std::filesystem::exists(m_database)) << "a help run stores nothing";
+}
+
+TEST_F(SwitchRun, TheWizardWithoutADisplaySaysSoAndFails)
+{
+    const ProgramResult run = Run({});
+    EXPECT_EQ(run.exitCode, 4);
+    EXPECT_NE(run.err.find("no display"), std::string::npos) << run.err;
     EXPECT_EQ(Lines(run.err), 1u) << run.err;
 }
 

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <csignal>
 #include <fstream>
 #include <regex>
 
@@ -187,6 +188,56 @@ TEST_F(InternetRoute, FortyDevicesArePostedThroughTheBrowserComponent)
     std::smatch packet;
     ASSERT_TRUE(std::regex_search(page, packet, std::regex("name=\"PACKET\" value=\"([^\"]*)\""))) << page;
     RecordProperty("field_characters", std::to_string(packet[1].length() + 7));
+}
+
+TEST_F(InternetRoute, ABrowserThatEndsBadlyAtOnceFailsTheRouteOneThatStartsCompletesIt)
+{
+    // The probe only needs a listener; the browsers here never post.
+    const LoopbackListener server;
+    const std::string host = "127.0.0.1:" + std::to_string(server.Port());
+    const std::filesystem::path pidFile = m_folder / "browser.pid";
+    const struct {
+        const char* name;
+        std::string script;
+        bool completes;
+    } cases[] = {
+        {"fails-at-once", "exit 1\n", false},
+        {"ends-well-at-once", "exit 0\n", true},
+        {"runs-on", "echo $$ > '" + pidFile.string() + "'\nexec sleep 60\n", true},
+    };
+    for (const auto& [name, script, completes] : cases) {
+        SCOPED_TRACE(name);
+        const std::filesystem::path browser = m_folder / name;
+        std::ofstream(browser) << "#!/bin/sh\nexec </dev/null >/dev/null 2>&1\n" << script;
+        chmod(browser.c_str(), 0755);
+        WriteHive(host, "http://" + host + "/prodreg/kestrinregresp.cfm", browser.string());
+        // Every case starts from the same unregistered items.
+        std::filesystem::remove_all(m_folder / "data");
+        std::filesystem::remove_all(m_folder / "machine");
+        std::filesystem::create_directory(m_folder / "data");
+        SeedInventory();
+
+        const ChildRun wizard = RunWizard("internet");
+        const AgentContents agent = ReadAgent();
+        const std::string registered = completes ? "Yes" : "No";
+        EXPECT_EQ(agent.Application("Monitor")->at("registered"), registered);
+        EXPECT_EQ(agent.Application("LabelStudio")->at("registered"), registered);
+        EXPECT_EQ(agent.Device("QS123")->at("registered"), registered);
+        if (completes) {
+            ExpectHandedToTheBrowser(wizard);
+            continue;
+        }
+        ASSERT_TRUE(WIFEXITED(wizard.status) && WEXITSTATUS(wizard.status) == 0) << wizard.output;
+        EXPECT_TRUE(Contains(wizard.output, "internet-enabled=1\n")) << wizard.output;
+        EXPECT_TRUE(Contains(wizard.output, "message=Unable to complete product registration at this time"))
+            << wizard.output;
+        EXPECT_TRUE(Contains(wizard.output, "route-failed=1\n")) << wizard.output;
+        EXPECT_TRUE(Pages().empty()) << "the page of a failed route is removed";
+    }
+    if (std::filesystem::exists(pidFile))
+        kill(std::stoi(ReadFileBytes(pidFile)), SIGKILL);
+    else
+        ADD_FAILURE() << "the browser that runs on never ran";
 }
 
 TEST_F(InternetRoute, WithoutTheBrowserComponentFortyDevicesAreTooMuchForTheLaunch)

@@ -2,10 +2,12 @@
 #include "platform/process/Process.h"
 #include "platform/text/Text.h"
 #include "tests/support/ArgumentRecorder.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 
@@ -44,6 +46,29 @@ TEST(StartProcessTest, FailuresGiveThePlatformsErrorCode)
     EXPECT_EQ(StartProcess(FromUtf8(recorder.Folder())), ERROR_ACCESS_DENIED);
     EXPECT_EQ(StartProcess(FromUtf8(noShebang)), ERROR_BAD_EXE_FORMAT);
     EXPECT_EQ(StartProcess(std::u16string(u"prog\0arg", 8)), ERROR_INVALID_PARAMETER);
+}
+
+TEST(StartProcessTest, AProgramThatEndsBadlyAtOnceIsAFailureOneThatRunsOnOrEndsWellIsNot)
+{
+    const CArgumentRecorder recorder;
+    const std::string pidFile = recorder.Folder() + "/pid";
+    const struct {
+        const char16_t* command;
+        LONG expected;
+    } cases[] = {
+        {u"/bin/sh -c \"exit 1\"", ERROR_PROCESS_ABORTED},
+        {u"/bin/sh -c \"kill -TERM $$\"", ERROR_PROCESS_ABORTED},
+        {u"/bin/sh -c \"exit 0\"", ERROR_SUCCESS},
+    };
+    for (const auto& [command, expected] : cases)
+        EXPECT_EQ(StartProcess(command), expected) << ToUtf8(command);
+
+    // Still running when the watch ends: a started program.
+    const std::u16string runsOn = u"/bin/sh -c \"echo $$ > " + FromUtf8(pidFile) + u"; exec sleep 30\"";
+    EXPECT_EQ(StartProcess(runsOn), ERROR_SUCCESS);
+    const pid_t runner = std::stoi(ReadFileBytes(pidFile));
+    EXPECT_EQ(kill(runner, 0), 0) << "the program still runs";
+    kill(runner, SIGKILL);
 }
 
 TEST(Win32ErrorFromErrnoTest, MapsToNonZeroPlatformCodes)

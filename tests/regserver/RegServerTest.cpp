@@ -420,8 +420,12 @@ TEST(RegServerTool, ADatabaseOfAnEarlierServerIsTakenOn)
 TEST_F(RegServerTest, ASecondServerCannotShareThePort)
 {
     const ToolRun second =
-        RunRegServer({"--listen", "127.0.0.1:" + std::to_string(m_server->port()), "--db", m_dir / "second.db"});
+        RunRegServer({"--listen", "127.0.0.1:" + std::to_string(m_server->port()), "--db", m_dir / "second.db"}, true);
     EXPECT_TRUE(WIFEXITED(second.status) && WEXITSTATUS(second.status) == 1) << second.output;
+    EXPECT_NE(second.output.find("cannot listen on 127.0.0.1:" + std::to_string(m_server->port()) +
+                                 ": Address already in use"),
+              std::string::npos)
+        << second.output;
 }
 
 TEST(RegServerTool, ListOfAMissingDatabaseFailsAndCreatesNothing)

@@ -37,7 +37,8 @@ protected:
         hive << "Windows Registry Editor Version 5.00\n\n"
              << "[HKEY_LOCAL_MACHINE\\SOFTWARE\\Kestrin\\Registration]\n"
              << "\"Server\"=\"" << server << "\"\n"
-             << "\"Database\"=\"" << (m_folder / "registration.db").string() << "\"\n"
+             << "\"Database\"=\"" << (m_folder / "registration.db").string()
+             << "\"\n"
              // Run by root, switches record in the machine's inventory: this one.
              << "\"Inventory\"=\"" << (m_folder / "inventory.db").string() << "\"\n";
     }

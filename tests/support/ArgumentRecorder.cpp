@@ -41,7 +41,9 @@ std::vector<std::string> SplitAtNul(const std::string& data)
 CArgumentRecorder::CArgumentRecorder(const std::string& scriptName)
     : m_folder(NewFolder()), m_script(m_folder + "/" + scriptName), m_fifo(m_folder + "/args.fifo")
 {
-    std::ofstream(m_script) << "#!/bin/sh\nprintf '%s\\0' \"$@\" > \"$KESTRIN_TEST_ARGS_FIFO\"\n";
+    // The writer waits for the test to read; the script itself ends at once,
+    // as a browser handing the page to its running instance does.
+    std::ofstream(m_script) << "#!/bin/sh\n(printf '%s\\0' \"$@\" > \"$KESTRIN_TEST_ARGS_FIFO\") &\n";
     fs::permissions(m_script, fs::perms::owner_all);
     EXPECT_EQ(mkfifo(m_fifo.c_str(), 0600), 0);
     setenv("KESTRIN_TEST_ARGS_FIFO", m_fifo.c_str(), 1);

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -58,28 +59,36 @@ CHttpFront::~CHttpFront()
     CloseAll();
 }
 
-int CHttpFront::Bind(const std::string& host, int port)
+int CHttpFront::Bind(const std::string& host, int port, std::string& error)
 {
-    if (!m_epoll.Valid() || !m_wake.Valid() || m_listener.Valid())
+    if (!m_epoll.Valid() || !m_wake.Valid() || m_listener.Valid()) {
+        error = "the server cannot wait for connections";
         return -1;
+    }
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
     hints.ai_flags = AI_PASSIVE | AI_NUMERICSERV;
     addrinfo* found = nullptr;
-    if (getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0)
+    if (const int failed = getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found); failed != 0) {
+        error = gai_strerror(failed);
         return -1;
+    }
     for (addrinfo* address = found; address && !m_listener.Valid(); address = address->ai_next) {
         CFileDescriptor socket(
             ::socket(address->ai_family, address->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, address->ai_protocol));
-        if (!socket.Valid())
+        if (!socket.Valid()) {
+            error = std::strerror(errno);
             continue;
+        }
         // Not SO_REUSEPORT: a second server on the same port must fail rather than take half the registrations.
         const int yes = 1;
         setsockopt(socket.Get(), SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
         // The kernel's own cap on the queue of connections not yet accepted (SOMAXCONN).
         if (bind(socket.Get(), address->ai_addr, address->ai_addrlen) == 0 && listen(socket.Get(), SOMAXCONN) == 0)
             m_listener = std::move(socket);
+        else
+            error = std::strerror(errno);
     }
     freeaddrinfo(found);
     if (!m_listener.Valid())

@@ -33,8 +33,9 @@ public:
     CHttpFront(const CHttpFront&) = delete;
     CHttpFront& operator=(const CHttpFront&) = delete;
 
-    // Port 0 picks a free port. Returns the bound port, or -1.
-    int Bind(const std::string& host, int port);
+    // Port 0 picks a free port. Returns the bound port, or -1 with the
+    // reason (an unknown host, a port in use, no permission) in error.
+    int Bind(const std::string& host, int port, std::string& error);
     // Serves on a socket already listening (socket activation); the front owns it.
     // Returns its port (0 for a Unix socket), or -1.
     int Adopt(int listener);

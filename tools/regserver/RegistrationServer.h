@@ -20,7 +20,7 @@ public:
                         const CTlsContext* tls);
 
     // Port 0 picks a free port. Returns the bound port, or -1.
-    int Bind(const std::string& host, int port) { return m_front.Bind(host, port); }
+    int Bind(const std::string& host, int port, std::string& error) { return m_front.Bind(host, port, error); }
     // Serves on a socket already listening; its port (0 for a Unix socket), or -1.
     int Adopt(int listener) { return m_front.Adopt(listener); }
     // Serves until Stop; requests under way are answered first.

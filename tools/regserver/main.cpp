@@ -147,9 +147,11 @@ bool Listen(CRegistrationServer& server, const ServerCommandLine& line, const st
                   << " (passed by systemd)" << std::endl;
         return true;
     }
-    const int port = server.Bind(line.host, line.port);
+    std::string error;
+    const int port = server.Bind(line.host, line.port, error);
     if (port < 0) {
-        std::cerr << "kestrin-regserver: cannot listen on " << line.host << ':' << line.port << std::endl;
+        std::cerr << "kestrin-regserver: cannot listen on " << line.host << ':' << line.port << ": " << error
+                  << std::endl;
         return false;
     }
     // Tests and scripts read the port from this line when they asked for port 0.
@@ -172,10 +174,11 @@ int BindMonitoring(CHttpFront& monitoring, const ServerCommandLine& line)
 {
     if (line.metricsHost.empty())
         return 0;
-    const int port = monitoring.Bind(line.metricsHost, line.metricsPort);
+    std::string error;
+    const int port = monitoring.Bind(line.metricsHost, line.metricsPort, error);
     if (port < 0)
         std::cerr << "kestrin-regserver: cannot listen on " << line.metricsHost << ':' << line.metricsPort
-                  << " for health and metrics" << std::endl;
+                  << " for health and metrics: " << error << std::endl;
     return port;
 }
 

@@ -1,0 +1,192 @@
+"""A private desktop for tests that drive the real wizard as a user does.
+
+An X server (Xvfb), optionally a window manager, and a D-Bus session bus, all
+in the test's own folder, with the screen reader flag set so that the toolkit
+serves the accessibility bus; and the AT-SPI helpers that find windows and
+press buttons on it. Packages: xvfb, dbus-daemon, dbus-bin, at-spi2-core,
+python3-gi, gir1.2-atspi-2.0 (openbox for the window manager).
+"""
+
+import os
+import select
+import shutil
+import signal
+import subprocess
+import sys
+import time
+
+WAIT_SECONDS = 60
+AT_SPI_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
+
+
+def fail(message):
+    print("FAIL: " + message, file=sys.stderr)
+    sys.exit(1)
+
+
+def check_tools(tools):
+    """Fails naming the package of the first (tool, package) that is missing."""
+    for tool, package in tools:
+        if shutil.which(tool) is None and not os.path.exists(tool):
+            fail(f"{tool} is missing: install the package {package} (scripts/bootstrap does)")
+    if not os.path.exists(AT_SPI_LAUNCHER):
+        fail("the accessibility bus is missing: install the package at-spi2-core (scripts/bootstrap does)")
+    try:
+        import gi
+        gi.require_version("Atspi", "2.0")
+    except (ImportError, ValueError):
+        fail("the AT-SPI client library is missing: install the packages python3-gi and gir1.2-atspi-2.0 "
+             "(scripts/bootstrap does)")
+
+
+def read_line_from(pipe_fd, what):
+    """The first line a server writes to its pipe, waiting at most WAIT_SECONDS."""
+    deadline = time.monotonic() + WAIT_SECONDS
+    data = b""
+    while b"\n" not in data:
+        left = deadline - time.monotonic()
+        if left <= 0 or not select.select([pipe_fd], [], [], left)[0]:
+            fail(f"{what} did not start within {WAIT_SECONDS} s")
+        chunk = os.read(pipe_fd, 4096)
+        if not chunk:
+            fail(f"{what} ended before it was ready")
+        data += chunk
+    return data.split(b"\n", 1)[0].decode().strip()
+
+
+def start_with_pipe(argv, options, folder, env, name):
+    """Starts a server that writes where it listens to a pipe given by number."""
+    read_fd, write_fd = os.pipe()
+    log = open(os.path.join(folder, name + ".log"), "wb")
+    process = subprocess.Popen(argv + [option.format(write_fd) for option in options], pass_fds=(write_fd,), stdout=log,
+                               stderr=subprocess.STDOUT, env=env, start_new_session=True)
+    os.close(write_fd)
+    answer = read_line_from(read_fd, name)
+    os.close(read_fd)
+    return process, answer
+
+
+def stop(process):
+    """Stops a process the test started, with whatever it started itself."""
+    if process.poll() is None:
+        try:
+            os.killpg(process.pid, signal.SIGTERM)
+        except ProcessLookupError:
+            pass
+        try:
+            process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            os.killpg(process.pid, signal.SIGKILL)
+            process.wait()
+
+
+class DesktopSession:
+    """Xvfb, a D-Bus session with the screen reader flag set and, when asked,
+    a window manager; env gets DISPLAY and DBUS_SESSION_BUS_ADDRESS."""
+
+    def __init__(self, folder, env, window_manager=None):
+        self.servers = []
+        xvfb, display = start_with_pipe(["Xvfb", "-nolisten", "tcp", "-screen", "0", "1280x1024x24"],
+                                        ["-displayfd", "{}"], folder, env, "xvfb")
+        self.servers.append(xvfb)
+        env["DISPLAY"] = ":" + display
+        bus, address = start_with_pipe(["dbus-daemon", "--session", "--nofork", "--address=unix:dir=" + folder],
+                                       ["--print-address={}"], folder, env, "dbus")
+        self.servers.append(bus)
+        env["DBUS_SESSION_BUS_ADDRESS"] = address
+        os.environ.update({key: env[key] for key in ("DBUS_SESSION_BUS_ADDRESS", "DISPLAY", "XDG_RUNTIME_DIR")})
+        if window_manager:
+            log = open(os.path.join(folder, "window-manager.log"), "wb")
+            self.servers.append(subprocess.Popen(window_manager, env=env, stdout=log, stderr=subprocess.STDOUT,
+                                                 start_new_session=True))
+
+        # A screen reader says so on the session bus; the toolkit then serves the accessibility bus.
+        subprocess.run(["dbus-send", "--session", "--print-reply", "--reply-timeout=20000", "--dest=org.a11y.Bus",
+                        "/org/a11y/bus", "org.freedesktop.DBus.Properties.Set", "string:org.a11y.Status",
+                        "string:ScreenReaderEnabled", "variant:boolean:true"],
+                       env=env, check=True, stdout=subprocess.DEVNULL, timeout=WAIT_SECONDS)
+        import gi
+        gi.require_version("Atspi", "2.0")
+        from gi.repository import Atspi
+        Atspi.init()
+        Atspi.set_timeout(10000, 20000)
+        self.Atspi = Atspi
+
+    def close(self):
+        for server in reversed(self.servers):
+            stop(server)
+
+
+def wait_for(what, find, seconds=WAIT_SECONDS):
+    deadline = time.monotonic() + seconds
+    while True:
+        found = find()
+        if found is not None:
+            return found
+        if time.monotonic() > deadline:
+            fail(f"{what} did not appear on the accessibility bus within {seconds} s")
+        time.sleep(0.1)
+
+
+def children(accessible):
+    try:
+        return [accessible.get_child_at_index(i) for i in range(accessible.get_child_count())]
+    except Exception:  # the window went while it was being read
+        return []
+
+
+def descendants(accessible):
+    for child in children(accessible):
+        if child is None:
+            continue
+        yield child
+        yield from descendants(child)
+
+
+def find_showing_dialog(Atspi, app, title):
+    for window in children(app):
+        try:
+            if window.get_name() == title and window.get_state_set().contains(Atspi.StateType.SHOWING):
+                return window
+        except Exception:
+            pass
+    return None
+
+
+def find_button(Atspi, window, button_name):
+    for accessible in descendants(window):
+        if accessible.get_role() == Atspi.Role.PUSH_BUTTON and accessible.get_name() == button_name:
+            return accessible
+    return None
+
+
+def press(Atspi, window, button_name):
+    button = find_button(Atspi, window, button_name)
+    if button is None:
+        fail(f'no button "{button_name}" in "{window.get_name()}"')
+    names = [button.get_action_name(i) for i in range(button.get_n_actions())]
+    button.do_action(names.index("Press") if "Press" in names else 0)
+
+
+def check_list_entries(Atspi, window):
+    """(name, checked, enabled, entry) of each entry of the window's check list."""
+    for accessible in descendants(window):
+        if accessible.get_role() == Atspi.Role.LIST:
+            entries = []
+            for entry in children(accessible):
+                states = entry.get_state_set()
+                entries.append((entry.get_name(), states.contains(Atspi.StateType.CHECKED),
+                                states.contains(Atspi.StateType.ENABLED), entry))
+            return entries
+    fail(f'no check list in "{window.get_name()}"')
+
+
+def toggle(Atspi, entry):
+    """Ticks or unticks a check-list entry through its action and waits for the change."""
+    before = entry.get_state_set().contains(Atspi.StateType.CHECKED)
+    names = [entry.get_action_name(i) for i in range(entry.get_n_actions())]
+    if "Toggle" not in names:
+        fail(f"the entry {entry.get_name()!r} offers no Toggle action: {names}")
+    entry.do_action(names.index("Toggle"))
+    wait_for(f"the changed state of {entry.get_name()!r}",
+             lambda: True if entry.get_state_set().contains(Atspi.StateType.CHECKED) != before else None)
