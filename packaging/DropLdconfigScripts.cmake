@@ -12,12 +12,16 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
     file(REMOVE_RECURSE "${tree}")
     execute_process(COMMAND dpkg-deb -R "${package}" "${tree}" COMMAND_ERROR_IS_FATAL ANY)
     file(REMOVE "${tree}/DEBIAN/postinst" "${tree}/DEBIAN/postrm")
-    # The package owns the machine's inventory folder, and removes what is in it on purge.
-    file(MAKE_DIRECTORY "${tree}/var/lib/kestrin")
-    file(CHMOD "${tree}/var/lib/kestrin" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
-         GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-    file(COPY "${CPACK_KESTRIN_POSTRM}" DESTINATION "${tree}/DEBIAN"
-         FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+    # The wizard's package owns the machine's inventory folder, and removes what is in it on
+    # purge; the server's package has nothing to do with it.
+    get_filename_component(name "${package}" NAME)
+    if(name MATCHES "^kestrinreg_")
+        file(MAKE_DIRECTORY "${tree}/var/lib/kestrin")
+        file(CHMOD "${tree}/var/lib/kestrin" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ
+             GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+        file(COPY "${CPACK_KESTRIN_POSTRM}" DESTINATION "${tree}/DEBIAN"
+             FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+    endif()
     execute_process(COMMAND dpkg-deb --root-owner-group -b "${tree}" "${package}"
                     OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
     file(REMOVE_RECURSE "${tree}")

@@ -192,7 +192,22 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{
             {"list", "--tls-key", "k.pem", "--db", "r.db"}, Mode::List, "", 0, "unknown argument --tls-key"},
         CommandLineCase{{"--max-connections", "0", "--db", "r.db"}, Mode::Serve, "", 0, "wants a number"},
-        CommandLineCase{{"--max-client-connections=x", "--db", "r.db"}, Mode::Serve, "", 0, "wants a number"}));
+        CommandLineCase{{"--max-client-connections=x", "--db", "r.db"}, Mode::Serve, "", 0, "wants a number"},
+        CommandLineCase{{"export", "--format", "csv", "--db", "r.db"}, Mode::Export, "127.0.0.1", 8080, ""},
+        CommandLineCase{{"export", "--db", "r.db"}, Mode::Export, "", 0, "export wants --format"},
+        CommandLineCase{{"export", "--format=xml", "--db", "r.db"}, Mode::Export, "", 0, "wants csv or jsonl"},
+        CommandLineCase{
+            {"export", "--format=csv", "--since", "yesterday", "--db", "r.db"}, Mode::Export, "", 0, "--since wants"},
+        CommandLineCase{{"--format", "csv", "--db", "r.db"}, Mode::Serve, "", 0, "unknown argument --format"}));
+
+TEST(ServerCommandLine, TakesTheExportsFormatAndStart)
+{
+    const ServerCommandLine line =
+        ParseServerCommandLine({"export", "--format", "jsonl", "--since=2026-12-01", "--db", "r.db"});
+    EXPECT_EQ(line.error, "");
+    EXPECT_EQ(line.exportFormat, ExportFormat::JsonLines);
+    EXPECT_EQ(line.exportSince, "2026-12-01T00:00:00Z");
+}
 
 TEST(ServerCommandLine, TakesTheTlsFilesAndTheCaps)
 {

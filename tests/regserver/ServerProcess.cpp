@@ -13,8 +13,10 @@ extern char** environ;
 
 namespace {
 
-// Starts the server binary with stdout (and stderr) to a pipe; returns the read end.
-pid_t Spawn(const std::vector<std::string>& args, int& readEnd, bool withStderr = false)
+// Starts the server binary, under the launcher when one is given, with stdout
+// (and stderr) to a pipe; returns the read end.
+pid_t Spawn(const std::vector<std::string>& args, int& readEnd, bool withStderr = false,
+            const std::vector<std::string>& launcher = {})
 {
     int fds[2];
     if (pipe(fds) != 0)
@@ -27,7 +29,8 @@ pid_t Spawn(const std::vector<std::string>& args, int& readEnd, bool withStderr 
     posix_spawn_file_actions_addclose(&actions, fds[0]);
     posix_spawn_file_actions_addclose(&actions, fds[1]);
 
-    std::vector<std::string> all{KESTRIN_REGSERVER};
+    std::vector<std::string> all = launcher;
+    all.push_back(KESTRIN_REGSERVER);
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& arg : all)
@@ -35,7 +38,7 @@ pid_t Spawn(const std::vector<std::string>& args, int& readEnd, bool withStderr 
     argv.push_back(nullptr);
 
     pid_t pid = -1;
-    if (posix_spawn(&pid, KESTRIN_REGSERVER, &actions, nullptr, argv.data(), environ) != 0)
+    if (posix_spawnp(&pid, all.front().c_str(), &actions, nullptr, argv.data(), environ) != 0)
         pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
@@ -70,11 +73,14 @@ std::string ReadAll(int fd)
 
 }  // namespace
 
-CServerProcess::CServerProcess(const std::string& database, const std::vector<std::string>& options)
+CServerProcess::CServerProcess(const std::string& database, const std::vector<std::string>& options,
+                               const std::vector<std::string>& launcher)
 {
-    std::vector<std::string> args{"--listen", "127.0.0.1:0", "--db", database};
+    std::vector<std::string> args{"--db", database};
+    if (launcher.empty())
+        args.insert(args.begin(), {"--listen", "127.0.0.1:0"});
     args.insert(args.end(), options.begin(), options.end());
-    m_pid = Spawn(args, m_stdout);
+    m_pid = Spawn(args, m_stdout, false, launcher);
     if (m_pid < 0)
         return;
     const std::string line = ReadLine(m_stdout);

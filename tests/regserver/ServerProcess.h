@@ -10,8 +10,10 @@ class CServerProcess {
 public:
     // Starts the server on 127.0.0.1 port 0 with the database (and the extra
     // options) and waits for the line that names its port. port() is 0 when
-    // it did not start.
-    explicit CServerProcess(const std::string& database, const std::vector<std::string>& options = {});
+    // it did not start. Under a launcher (systemd-socket-activate -l ADDRESS)
+    // the server listens where the launcher tells it, not on a port of its own.
+    explicit CServerProcess(const std::string& database, const std::vector<std::string>& options = {},
+                            const std::vector<std::string>& launcher = {});
     ~CServerProcess();
     CServerProcess(const CServerProcess&) = delete;
     CServerProcess& operator=(const CServerProcess&) = delete;

@@ -7,11 +7,11 @@ constexpr std::size_t kMaxRefusing = 256;
 
 }  // namespace
 
-CAdmissionControl::Verdict CAdmissionControl::Judge(const std::string& client) const
+CAdmissionControl::Verdict CAdmissionControl::Judge(const std::string& client, bool perClientCap) const
 {
     const auto fromClient = m_perClient.find(client);
     const bool full = m_served >= m_maxConnections ||
-                      (fromClient != m_perClient.end() && fromClient->second >= m_maxClientConnections);
+                      (perClientCap && fromClient != m_perClient.end() && fromClient->second >= m_maxClientConnections);
     if (!full)
         return Verdict::Serve;
     return m_refusing >= kMaxRefusing ? Verdict::Drop : Verdict::Refuse;

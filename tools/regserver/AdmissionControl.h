@@ -16,7 +16,8 @@ public:
     {
     }
 
-    Verdict Judge(const std::string& client) const;
+    // A trusted proxy's connections (perClientCap false) count only against the cap in all.
+    Verdict Judge(const std::string& client, bool perClientCap) const;
     // A connection judged Serve or Refuse has been taken in, and later has gone.
     void Enter(const std::string& client, Verdict verdict);
     void Leave(const std::string& client, Verdict verdict);

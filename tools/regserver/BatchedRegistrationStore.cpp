@@ -1,9 +1,28 @@
 #include "tools/regserver/BatchedRegistrationStore.h"
 
+#include <chrono>
+
 namespace {
 
 // Enough to share one sync among every connection the server serves at once.
 constexpr std::size_t kMaxBatch = 256;
+
+CRegistrationStore::CommitSummary Summarize(std::span<PendingRegistration* const> batch,
+                                            std::chrono::duration<double> seconds)
+{
+    CRegistrationStore::CommitSummary summary;
+    summary.registrations = batch.size();
+    summary.seconds = seconds;
+    for (const PendingRegistration* pending : batch) {
+        switch (pending->result.outcome) {
+        case CRegistrationStore::Outcome::Stored: ++summary.stored; break;
+        case CRegistrationStore::Outcome::AlreadyStored: ++summary.replayed; break;
+        case CRegistrationStore::Outcome::Unavailable: ++summary.unavailable; break;
+        case CRegistrationStore::Outcome::Failed: ++summary.failed; break;
+        }
+    }
+    return summary;
+}
 
 }  // namespace
 
@@ -17,7 +36,13 @@ CRegistrationStore::StoreResult CBatchedRegistrationStore::Store(const Registrat
 
 void CBatchedRegistrationStore::StartBatching(CCommitBatcher::CommitFunction commit)
 {
-    m_batcher = std::make_unique<CCommitBatcher>(std::move(commit), kMaxBatch);
+    auto observed = [this, commit = std::move(commit)](std::span<PendingRegistration* const> batch) {
+        const auto start = std::chrono::steady_clock::now();
+        commit(batch);
+        if (m_observer)
+            m_observer(Summarize(batch, std::chrono::steady_clock::now() - start));
+    };
+    m_batcher = std::make_unique<CCommitBatcher>(std::move(observed), kMaxBatch);
 }
 
 void CBatchedRegistrationStore::StopBatching()

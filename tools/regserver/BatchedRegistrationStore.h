@@ -11,6 +11,7 @@
 class CBatchedRegistrationStore : public CRegistrationStore {
 public:
     StoreResult Store(const Registration& registration, std::string_view document, std::string_view received) final;
+    void ObserveCommits(CommitObserver observer) final { m_observer = std::move(observer); }
 
 protected:
     // Starts the committing thread, which runs commit for each batch.
@@ -21,4 +22,5 @@ protected:
 
 private:
     std::unique_ptr<CCommitBatcher> m_batcher;
+    CommitObserver m_observer;
 };

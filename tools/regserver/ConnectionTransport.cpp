@@ -1,5 +1,7 @@
 #include "tools/regserver/ConnectionTransport.h"
 
+#include "tools/regserver/TlsContext.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <openssl/err.h>
@@ -33,9 +35,9 @@ void CConnectionTransport::SslFree::operator()(SSL* ssl) const
 
 CConnectionTransport::CConnectionTransport(CFileDescriptor socket) : m_socket(std::move(socket)) {}
 
-bool CConnectionTransport::StartTls(SSL_CTX* context)
+bool CConnectionTransport::StartTls(const CTlsContext& tls)
 {
-    m_ssl.reset(SSL_new(context));
+    m_ssl.reset(tls.NewSession());
     if (!m_ssl || SSL_set_fd(m_ssl.get(), m_socket.Get()) != 1)
         return false;
     SSL_set_accept_state(m_ssl.get());
@@ -53,6 +55,8 @@ std::string CConnectionTransport::PeerAddress() const
         inet_ntop(AF_INET, &reinterpret_cast<sockaddr_in*>(&address)->sin_addr, text, sizeof text);
     else if (address.ss_family == AF_INET6)
         inet_ntop(AF_INET6, &reinterpret_cast<sockaddr_in6*>(&address)->sin6_addr, text, sizeof text);
+    else if (address.ss_family == AF_UNIX)
+        return "unix";
     return text;
 }
 

@@ -7,7 +7,8 @@
 #include <string>
 
 typedef struct ssl_st SSL;
-typedef struct ssl_ctx_st SSL_CTX;
+
+class CTlsContext;
 
 // How one receive or send went.
 struct TransportResult {
@@ -29,7 +30,8 @@ public:
     explicit CConnectionTransport(CFileDescriptor socket);
 
     // Takes the server's side of a TLS handshake that runs as data flows; false when it cannot be set up.
-    bool StartTls(SSL_CTX* context);
+    // The certificate is the one the context has loaded last.
+    bool StartTls(const CTlsContext& tls);
 
     int Fd() const { return m_socket.Get(); }
     // The peer's IP address as text; empty when it has none.

@@ -99,6 +99,11 @@ bool CHttpConnection::Process()
     const CHttpRequestParser::Status status = m_parser.Feed(m_in);
     if (!started && m_parser.Started())
         m_requestStart = Clock::now();
+    if (m_parser.HeadDone() && !m_admitted) {
+        m_admitted = true;
+        if (const auto refusal = m_owner.AdmitRequest(m_id, m_parser.Request()))
+            return Respond(*refusal, true);
+    }
     if (status == CHttpRequestParser::Status::Failed)
         return Respond(PlainResponse(m_parser.ErrorStatus(), m_parser.ErrorMessage()), true);
     if (status == CHttpRequestParser::Status::NeedMore) {
@@ -144,6 +149,7 @@ bool CHttpConnection::Flush()
     m_state = State::Reading;
     m_since = Clock::now();
     m_parser.Reset();
+    m_admitted = false;
     m_continueSent = false;
     m_headRequest = false;
     m_http10 = false;
@@ -162,6 +168,8 @@ bool CHttpConnection::Respond(const HttpResponse& response, bool close)
                                     : m_http10 ? Persistence::KeepAlive
                                                : Persistence::Default;
     m_out += Serialize(response, persistence, !m_headRequest);
+    if (m_options.countAnswer)
+        m_options.countAnswer(response.status);
     m_state = State::Writing;
     m_closeAfterWrite = close;
     m_since = Clock::now();

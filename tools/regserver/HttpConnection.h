@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // One client connection's life: reading a request, waiting for its answer,
@@ -23,6 +24,8 @@ public:
         // A complete request, to be answered through Respond.
         virtual void Dispatch(std::uint64_t connection, HttpRequest request) = 0;
         virtual bool ShuttingDown() const = 0;
+        // Names the request's client once its head is in; a refusal when that client is over its cap.
+        virtual std::optional<HttpResponse> AdmitRequest(std::uint64_t connection, HttpRequest& request) = 0;
 
     protected:
         ~Owner() = default;
@@ -68,6 +71,7 @@ private:
     bool m_closeAfterWrite = false;
     bool m_peerClosed = false;
     bool m_continueSent = false;
+    bool m_admitted = false;  // the request's client is named
     bool m_headRequest = false;
     bool m_http10 = false;  // an HTTP/1.0 client keeps the connection only when told so
     bool m_tlsWantsRead = false;

@@ -3,6 +3,7 @@
 #include "tools/regserver/ConnectionTransport.h"
 #include "tools/regserver/TlsContext.h"
 
+#include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -20,6 +21,18 @@ namespace {
 constexpr std::uint64_t kListenerId = 0;
 constexpr std::uint64_t kWakeId = 1;
 constexpr auto kTick = std::chrono::milliseconds(100);
+
+// The port a listener is bound to; 0 for a Unix socket, -1 when it cannot be told.
+int ListeningPort(int listener)
+{
+    sockaddr_storage bound{};
+    socklen_t length = sizeof bound;
+    if (getsockname(listener, reinterpret_cast<sockaddr*>(&bound), &length) != 0)
+        return -1;
+    if (bound.ss_family == AF_INET6)
+        return ntohs(reinterpret_cast<sockaddr_in6*>(&bound)->sin6_port);
+    return bound.ss_family == AF_INET ? ntohs(reinterpret_cast<sockaddr_in*>(&bound)->sin_port) : 0;
+}
 
 HttpResponse ServerFull()
 {
@@ -80,11 +93,19 @@ int CHttpFront::Bind(const std::string& host, int port, std::string& error)
     freeaddrinfo(found);
     if (!m_listener.Valid())
         return -1;
-    sockaddr_storage bound{};
-    socklen_t length = sizeof bound;
-    getsockname(m_listener.Get(), reinterpret_cast<sockaddr*>(&bound), &length);
-    return ntohs(bound.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6*>(&bound)->sin6_port
-                                             : reinterpret_cast<sockaddr_in*>(&bound)->sin_port);
+    return ListeningPort(m_listener.Get());
+}
+
+int CHttpFront::Adopt(int listener)
+{
+    if (!m_epoll.Valid() || !m_wake.Valid() || m_listener.Valid())
+        return -1;
+    CFileDescriptor socket(listener);
+    const int flags = fcntl(listener, F_GETFL);
+    if (flags < 0 || fcntl(listener, F_SETFL, flags | O_NONBLOCK) != 0)
+        return -1;
+    m_listener = std::move(socket);
+    return ListeningPort(m_listener.Get());
 }
 
 void CHttpFront::Stop()
@@ -176,19 +197,22 @@ void CHttpFront::Admit(CFileDescriptor socket)
 {
     CConnectionTransport transport(std::move(socket));
     std::string client = transport.PeerAddress();
-    const CAdmissionControl::Verdict verdict = m_admission.Judge(client);
+    // A trusted proxy brings many clients over its connections: they are capped by request.
+    const CAdmissionControl::Verdict verdict = m_admission.Judge(client, !m_options.trustedProxies.Trusts(client));
     if (verdict == CAdmissionControl::Verdict::Drop)
         return;
     const int yes = 1;
     setsockopt(transport.Fd(), IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
-    if (m_tls && !transport.StartTls(m_tls->Native()))
+    if (m_tls && !transport.StartTls(*m_tls))
         return;
     const bool refused = verdict == CAdmissionControl::Verdict::Refuse;
     const std::uint64_t id = m_nextId++;
     CHttpConnection::Owner& owner = *this;
     auto connection = std::make_unique<CHttpConnection>(id, std::move(transport), m_options, owner, refused);
-    Slot& slot = m_connections.emplace(id, Slot{std::move(connection), std::move(client), verdict}).first->second;
+    Slot& slot =
+        m_connections.emplace(id, Slot{std::move(connection), std::move(client), verdict, 0, {}}).first->second;
     m_admission.Enter(slot.client, verdict);
+    m_openConnections = m_connections.size();
     epoll_event event{};
     event.data.u64 = id;
     epoll_ctl(m_epoll.Get(), EPOLL_CTL_ADD, slot.connection->Fd(), &event);
@@ -222,7 +246,35 @@ void CHttpFront::Close(Slot& slot)
 {
     epoll_ctl(m_epoll.Get(), EPOLL_CTL_DEL, slot.connection->Fd(), nullptr);
     m_admission.Leave(slot.client, slot.verdict);
+    ReleaseForwardedClient(slot);
     m_connections.erase(slot.connection->Id());
+    m_openConnections = m_connections.size();
+}
+
+// Names the request's client: a trusted proxy's forwarded one is counted while its
+// request is under way, and refused over the cap.
+std::optional<HttpResponse> CHttpFront::AdmitRequest(std::uint64_t connection, HttpRequest& request)
+{
+    Slot& slot = m_connections.at(connection);
+    request.client = m_options.trustedProxies.ClientOf(slot.client, request.JoinedHeader("x-forwarded-for"));
+    if (request.client == slot.client)
+        return std::nullopt;
+    std::size_t& underWay = m_perForwardedClient[request.client];
+    if (underWay >= m_options.maxClientConnections)
+        return ServerFull();
+    ++underWay;
+    slot.forwardedClient = request.client;
+    return std::nullopt;
+}
+
+void CHttpFront::ReleaseForwardedClient(Slot& slot)
+{
+    if (slot.forwardedClient.empty())
+        return;
+    const auto counted = m_perForwardedClient.find(slot.forwardedClient);
+    if (counted != m_perForwardedClient.end() && --counted->second == 0)
+        m_perForwardedClient.erase(counted);
+    slot.forwardedClient.clear();
 }
 
 // Tells epoll what the connection waits for.
@@ -246,8 +298,10 @@ void CHttpFront::TakeAnswers()
 {
     for (const CWorkerPool::Answer& answer : m_workers.TakeAnswers()) {
         const auto found = m_connections.find(answer.connection);
-        if (found != m_connections.end())
-            Settle(found->second, found->second.connection->Respond(answer.response, false));
+        if (found == m_connections.end())
+            continue;
+        ReleaseForwardedClient(found->second);
+        Settle(found->second, found->second.connection->Respond(answer.response, false));
     }
 }
 

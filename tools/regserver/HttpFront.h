@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 class CTlsContext;
@@ -35,11 +36,16 @@ public:
     // Port 0 picks a free port. Returns the bound port, or -1 with the
     // reason (an unknown host, a port in use, no permission) in error.
     int Bind(const std::string& host, int port, std::string& error);
+    // Serves on a socket already listening (socket activation); the front owns it.
+    // Returns its port (0 for a Unix socket), or -1.
+    int Adopt(int listener);
     // Serves until Stop. Then closes connections whose request is incomplete,
     // answers those under way, and returns within the shutdown grace.
     bool Run();
     // Safe from any thread.
     void Stop();
+    // Client connections open now; safe from any thread.
+    std::size_t OpenConnections() const { return m_openConnections; }
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -47,11 +53,14 @@ private:
         std::unique_ptr<CHttpConnection> connection;
         std::string client;
         CAdmissionControl::Verdict verdict;
-        std::uint32_t watched = 0;  // the epoll events asked for
+        std::uint32_t watched = 0;    // the epoll events asked for
+        std::string forwardedClient;  // of the request under way, counted, when a trusted proxy named one
     };
 
     void Dispatch(std::uint64_t connection, HttpRequest request) override;
     bool ShuttingDown() const override { return m_shuttingDown; }
+    std::optional<HttpResponse> AdmitRequest(std::uint64_t connection, HttpRequest& request) override;
+    void ReleaseForwardedClient(Slot& slot);
 
     void Wake();
     void AcceptAll();
@@ -80,5 +89,7 @@ private:
     bool m_acceptPaused = false;
     std::uint64_t m_nextId = 2;  // 0 and 1 are the listener and the wake-up
     std::map<std::uint64_t, Slot> m_connections;
+    std::atomic<std::size_t> m_openConnections = 0;
+    std::map<std::string, std::size_t> m_perForwardedClient;  // requests under way
     CWorkerPool m_workers;  // last: stopped first, while what its workers touch still exists
 };

@@ -9,6 +9,19 @@ std::string_view HttpRequest::Header(std::string_view name) const
     return {};
 }
 
+std::string HttpRequest::JoinedHeader(std::string_view name) const
+{
+    std::string joined;
+    for (const auto& [key, value] : headers) {
+        if (key != name)
+            continue;
+        if (!joined.empty())
+            joined += ',';
+        joined += value;
+    }
+    return joined;
+}
+
 const char* HttpReason(int status)
 {
     switch (status) {

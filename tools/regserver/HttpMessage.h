@@ -12,9 +12,12 @@ struct HttpRequest {
     int minorVersion = 1;                                      // HTTP/1.x
     std::vector<std::pair<std::string, std::string>> headers;  // names in lower case
     std::string body;
+    std::string client;  // the peer's address, or the one a trusted proxy forwarded; "unix" on a Unix socket
 
     // The first value of a header (name in lower case), or empty.
     std::string_view Header(std::string_view name) const;
+    // Every value of a header, joined with commas as one list.
+    std::string JoinedHeader(std::string_view name) const;
 };
 
 struct HttpResponse {

@@ -88,15 +88,17 @@ item_field AS (
 SELECT id, true FROM registration UNION ALL SELECT id, false FROM earlier
 )sql";
 
-// The rows of CRegistrationListing, in its order.
+// The rows of CRegistrationListing, in its order, received at or after $1 (any when null).
 constexpr const char* kListing = R"sql(
 SELECT r.id, to_char(r.received AT TIME ZONE 'UTC', 'YYYY-MM-DD"T"HH24:MI:SS"Z"'),
        '' AS kind, -1 AS item_position, '' AS item_id, f.position, f.name, f.value
     FROM registrations r LEFT JOIN customer_fields f ON f.registration_id = r.id
+    WHERE $1::timestamptz IS NULL OR r.received >= $1::timestamptz
 UNION ALL
 SELECT r.id, to_char(r.received AT TIME ZONE 'UTC', 'YYYY-MM-DD"T"HH24:MI:SS"Z"'),
        i.kind, i.position, i.id, f.position, f.name, f.value
     FROM registrations r JOIN items i ON i.registration_id = r.id LEFT JOIN item_fields f ON f.item_row = i.row
+    WHERE $1::timestamptz IS NULL OR r.received >= $1::timestamptz
 ORDER BY 1, 3, 4, 6
 )sql";
 
@@ -390,7 +392,8 @@ bool CPostgresRegistrationStore::StoreBatch(std::span<PendingRegistration* const
     return true;
 }
 
-bool CPostgresRegistrationStore::List(std::ostream& out, std::string& error)
+bool CPostgresRegistrationStore::ReadRows(const std::string& since, const std::function<void(const ListingRow&)>& take,
+                                          std::string& error)
 {
     std::lock_guard lock(m_mutex);
     // One snapshot, so that a registration stored meanwhile is either whole or absent.
@@ -399,10 +402,10 @@ bool CPostgresRegistrationStore::List(std::ostream& out, std::string& error)
         return false;
     }
     // Row by row: the whole listing need not fit in memory.
-    bool ok = PQsendQueryParams(m_connection, kListing, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1 &&
+    const char* const sinceParameter = since.empty() ? nullptr : since.c_str();
+    bool ok = PQsendQueryParams(m_connection, kListing, 1, nullptr, &sinceParameter, nullptr, nullptr, 0) == 1 &&
               PQsetSingleRowMode(m_connection) == 1;
     std::string failure = ok ? std::string() : MessageOf(m_connection);
-    CRegistrationListing listing(out);
     while (PGresult* next = PQgetResult(m_connection)) {
         const CResult result(next);
         const ExecStatusType status = PQresultStatus(next);
@@ -416,7 +419,7 @@ bool CPostgresRegistrationStore::List(std::ostream& out, std::string& error)
             row.hasField = PQgetisnull(next, 0, 6) == 0;
             row.name = result.Text(0, 6);
             row.value = result.Text(0, 7);
-            listing.Add(row);
+            take(row);
         } else if (status != PGRES_TUPLES_OK) {
             ok = false;
             failure = MessageOf(m_connection);
@@ -442,4 +445,22 @@ bool CPostgresRegistrationStore::Expect(PGresult* result, int expected)
     m_failure = {IsTransient(m_connection, result) ? Outcome::Unavailable : Outcome::Failed, 0,
                  MessageOf(m_connection)};
     return false;
+}
+
+bool CPostgresRegistrationStore::AcceptsWrites(std::string& error)
+{
+    std::lock_guard lock(m_mutex);
+    if (!Begin()) {
+        error = m_shownUri + ": " + m_failure.error;
+        return false;
+    }
+    // A standby, or a database set read-only, answers but refuses writes.
+    const CResult readOnly(PQexec(m_connection, "SELECT current_setting('transaction_read_only')"));
+    const bool answered = Expect(readOnly.get(), PGRES_TUPLES_OK);
+    const bool writable = answered && readOnly.Text(0, 0) == "off";
+    if (!writable)
+        error = m_shownUri + ": " + (answered ? "the database is read-only" : m_failure.error);
+    if (PQstatus(m_connection) == CONNECTION_OK)
+        Command("ROLLBACK");
+    return writable;
 }

@@ -21,7 +21,9 @@ public:
 
     ~CPostgresRegistrationStore() override;
 
-    bool List(std::ostream& out, std::string& error) override;
+    bool ReadRows(const std::string& since, const std::function<void(const ListingRow&)>& take,
+                  std::string& error) override;
+    bool AcceptsWrites(std::string& error) override;
 
 private:
     explicit CPostgresRegistrationStore(const std::string& uri);

@@ -1,8 +1,12 @@
 #include "tools/regserver/RegistrationServer.h"
 
+#include "tools/regserver/RegistrationListing.h"
+#include "tools/regserver/ServerMetrics.h"
 #include "tools/regserver/Submission.h"
 
 #include <ctime>
+#include <iostream>
+#include <mutex>
 
 namespace {
 
@@ -29,6 +33,24 @@ std::string_view QueryOf(std::string_view target)
     return question == std::string_view::npos ? std::string_view() : target.substr(question + 1);
 }
 
+// One line for each request not stored, naming its client (the real one behind a
+// trusted proxy), written whole so that workers' lines do not mix.
+void LogRefusal(const std::string& client, const HttpResponse& response)
+{
+    static std::mutex mutex;
+    const std::string reason = response.body.substr(0, response.body.find('\n'));
+    const std::string line = "kestrin-regserver: " + std::to_string(response.status) + " for " + PrintableText(client) +
+                             ": " + PrintableText(reason) + "\n";
+    const std::lock_guard lock(mutex);
+    std::cout << line << std::flush;
+}
+
+HttpFrontOptions CountingAnswers(HttpFrontOptions options, CServerMetrics& metrics)
+{
+    options.countAnswer = [&metrics](int status) { metrics.CountAnswer(status); };
+    return options;
+}
+
 HttpResponse Reply(const SubmissionReply& reply)
 {
     HttpResponse response{reply.status, reply.contentType, reply.body, {}};
@@ -39,15 +61,23 @@ HttpResponse Reply(const SubmissionReply& reply)
 
 }  // namespace
 
-CRegistrationServer::CRegistrationServer(CRegistrationStore& store, const HttpFrontOptions& options,
-                                         const CTlsContext* tls)
+CRegistrationServer::CRegistrationServer(CRegistrationStore& store, CServerMetrics& metrics,
+                                         const HttpFrontOptions& options, const CTlsContext* tls)
     : m_store(store),
       m_front(
-          options, [this](const HttpRequest& request) { return Answer(request); }, tls)
+          CountingAnswers(options, metrics), [this](const HttpRequest& request) { return Answer(request); }, tls)
 {
 }
 
 HttpResponse CRegistrationServer::Answer(const HttpRequest& request)
+{
+    HttpResponse response = AnswerRegistration(request);
+    if (response.status >= 400)
+        LogRefusal(request.client, response);
+    return response;
+}
+
+HttpResponse CRegistrationServer::AnswerRegistration(const HttpRequest& request)
 {
     if (PathOf(request.target) != kPath)
         return {404, kPlainText, "Not found: registrations go to " + std::string(kPath) + ".\n", {}};

@@ -17,3 +17,10 @@ std::unique_ptr<CRegistrationStore> CRegistrationStore::OpenReadOnly(const std::
         return CPostgresRegistrationStore::OpenReadOnly(target, error);
     return CSqliteRegistrationStore::OpenReadOnly(target, error);
 }
+
+bool CRegistrationStore::List(std::ostream& out, std::string& error)
+{
+    CRegistrationListing listing(out);
+    return ReadRows(
+        {}, [&listing](const ListingRow& row) { listing.Add(row); }, error);
+}

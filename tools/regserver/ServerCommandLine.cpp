@@ -5,7 +5,7 @@
 namespace {
 
 // HOST:PORT, with an IPv6 host in brackets: [::1]:8080.
-bool ParseListen(const std::string& text, ServerCommandLine& line)
+bool ParseListen(const std::string& text, std::string& listenHost, int& listenPort)
 {
     const std::size_t colon = text.rfind(':');
     if (colon == std::string::npos || colon == 0)
@@ -19,8 +19,8 @@ bool ParseListen(const std::string& text, ServerCommandLine& line)
     const auto [end, ec] = std::from_chars(first, last, port);
     if (ec != std::errc() || end != last || first == last || port < 0 || port > 65535)
         return false;
-    line.host = host;
-    line.port = port;
+    listenHost = host;
+    listenPort = port;
     return true;
 }
 
@@ -36,14 +36,30 @@ std::string TakeOption(const std::string& option, const std::string& value, Serv
 {
     if (option == "--db")
         line.database = value;
-    else if (option == "--listen") {
-        if (!ParseListen(value, line))
-            return "--listen wants HOST:PORT, not \"" + value + "\"";
+    else if (option == "--listen" || option == "--metrics-listen") {
+        const bool metrics = option == "--metrics-listen";
+        if (!ParseListen(value, metrics ? line.metricsHost : line.host, metrics ? line.metricsPort : line.port))
+            return option + " wants HOST:PORT, not \"" + value + "\"";
     } else if (option == "--tls-cert")
         line.tlsCertificate = value;
     else if (option == "--tls-key")
         line.tlsKey = value;
-    else if (option == "--max-connections" || option == "--max-client-connections") {
+    else if (option == "--format") {
+        if (value == "csv")
+            line.exportFormat = ExportFormat::Csv;
+        else if (value == "jsonl")
+            line.exportFormat = ExportFormat::JsonLines;
+        else
+            return "--format wants csv or jsonl, not \"" + value + "\"";
+    } else if (option == "--trusted-proxy") {
+        if (!line.trustedProxies.Add(value))
+            return "--trusted-proxy wants an address, a range ADDRESS/BITS or unix, not \"" + value + "\"";
+    } else if (option == "--since") {
+        const auto since = ExportSince(value);
+        if (!since)
+            return "--since wants a date YYYY-MM-DD or a time YYYY-MM-DDTHH:MM:SSZ, not \"" + value + "\"";
+        line.exportSince = *since;
+    } else if (option == "--max-connections" || option == "--max-client-connections") {
         std::size_t& count = option == "--max-connections" ? line.maxConnections : line.maxClientConnections;
         if (!ParseCount(value, count))
             return option + " wants a number from 1 to 1000000, not \"" + value + "\"";
@@ -55,9 +71,11 @@ bool IsOption(const std::string& option, ServerCommandLine::Mode mode)
 {
     if (option == "--db")
         return true;
+    if (mode == ServerCommandLine::Mode::Export)
+        return option == "--format" || option == "--since";
     return mode == ServerCommandLine::Mode::Serve &&
            (option == "--listen" || option == "--tls-cert" || option == "--tls-key" || option == "--max-connections" ||
-            option == "--max-client-connections");
+            option == "--max-client-connections" || option == "--metrics-listen" || option == "--trusted-proxy");
 }
 
 }  // namespace
@@ -66,8 +84,8 @@ ServerCommandLine ParseServerCommandLine(const std::vector<std::string>& args)
 {
     ServerCommandLine line;
     std::size_t i = 0;
-    if (!args.empty() && args[0] == "list") {
-        line.mode = ServerCommandLine::Mode::List;
+    if (!args.empty() && (args[0] == "list" || args[0] == "export")) {
+        line.mode = args[0] == "list" ? ServerCommandLine::Mode::List : ServerCommandLine::Mode::Export;
         ++i;
     }
     for (; i < args.size(); ++i) {
@@ -96,6 +114,8 @@ ServerCommandLine ParseServerCommandLine(const std::vector<std::string>& args)
     }
     if (line.database.empty())
         line.error = "--db PATH is required";
+    else if (line.mode == ServerCommandLine::Mode::Export && !line.exportFormat)
+        line.error = "export wants --format csv or --format jsonl";
     else if (line.tlsCertificate.empty() != line.tlsKey.empty())
         line.error = "--tls-cert and --tls-key go together";
     return line;

@@ -52,13 +52,16 @@ constexpr const char* kFindSameDocument =
     "SELECT id FROM registrations WHERE digest = ?1 AND received >= strftime('%Y-%m-%dT%H:%M:%SZ', ?2, '-1 day') "
     "ORDER BY id LIMIT 1";
 
-// The rows of CRegistrationListing, in its order.
+// The rows of CRegistrationListing, in its order, received at or after ?1: the
+// received times are UTC texts of one form, which sort as the times do.
 constexpr const char* kListing = R"sql(
 SELECT r.id, r.received, '' AS kind, -1 AS item_position, '' AS item_id, f.position, f.name, f.value
     FROM registrations r LEFT JOIN customer_fields f ON f.registration_id = r.id
+    WHERE r.received >= ?1
 UNION ALL
 SELECT r.id, r.received, i.kind, i.position, i.id, f.position, f.name, f.value
     FROM registrations r JOIN items i ON i.registration_id = r.id LEFT JOIN item_fields f ON f.item_row = i.row
+    WHERE r.received >= ?1
 ORDER BY 1, 3, 4, 6
 )sql";
 
@@ -351,7 +354,8 @@ bool CSqliteRegistrationStore::StoreRows(const Registration& registration, std::
     return storeItems(registration.applications, "application") && storeItems(registration.devices, "device");
 }
 
-bool CSqliteRegistrationStore::List(std::ostream& out, std::string& error)
+bool CSqliteRegistrationStore::ReadRows(const std::string& since, const std::function<void(const ListingRow&)>& take,
+                                        std::string& error)
 {
     std::lock_guard lock(m_mutex);
     // One read transaction, so that a registration stored meanwhile is either whole or absent.
@@ -360,7 +364,7 @@ bool CSqliteRegistrationStore::List(std::ostream& out, std::string& error)
         return false;
     }
     CStatement rows(m_db, kListing);
-    CRegistrationListing listing(out);
+    rows.Bind(1, since);
     while (rows.NextRow()) {
         ListingRow row;
         row.number = rows.Int(0);
@@ -371,11 +375,27 @@ bool CSqliteRegistrationStore::List(std::ostream& out, std::string& error)
         row.hasField = !rows.IsNull(6);
         row.name = rows.Text(6);
         row.value = rows.Text(7);
-        listing.Add(row);
+        take(row);
     }
     const bool ok = rows.Ok();
     if (!ok)
         error = sqlite3_errmsg(m_db);
     Exec(m_db, "COMMIT");
     return ok;
+}
+
+bool CSqliteRegistrationStore::AcceptsWrites(std::string& error)
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_statements) {
+        error = "the database is open for reading only";
+        return false;
+    }
+    // Takes the write lock as a commit would, and gives it back.
+    if (!Exec(m_db, "BEGIN IMMEDIATE")) {
+        error = sqlite3_errmsg(m_db);
+        return false;
+    }
+    Exec(m_db, "ROLLBACK");
+    return true;
 }

@@ -20,7 +20,9 @@ public:
 
     ~CSqliteRegistrationStore() override;
 
-    bool List(std::ostream& out, std::string& error) override;
+    bool ReadRows(const std::string& since, const std::function<void(const ListingRow&)>& take,
+                  std::string& error) override;
+    bool AcceptsWrites(std::string& error) override;
 
 private:
     struct Statements;

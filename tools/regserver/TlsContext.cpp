@@ -47,21 +47,23 @@ EVP_PKEY* ReadPrivateKey(const std::string& keyFile, std::string& error)
     return key;
 }
 
-}  // namespace
+struct ContextFree {
+    void operator()(SSL_CTX* context) const { SSL_CTX_free(context); }
+};
+using ContextPtr = std::unique_ptr<SSL_CTX, ContextFree>;
 
-std::unique_ptr<CTlsContext> CTlsContext::Load(const std::string& certificateFile, const std::string& keyFile,
-                                               std::string& error)
+ContextPtr CreateContext(const std::string& certificateFile, const std::string& keyFile, std::string& error)
 {
     EVP_PKEY* key = ReadPrivateKey(keyFile, error);
     if (!key)
         return nullptr;
-    SSL_CTX* context = SSL_CTX_new(TLS_server_method());
-    std::unique_ptr<CTlsContext> tls(context ? new CTlsContext(context) : nullptr);
+    ContextPtr tls(SSL_CTX_new(TLS_server_method()));
     if (!tls) {
         EVP_PKEY_free(key);
         error = "cannot set up TLS: " + OpenSslError();
         return nullptr;
     }
+    SSL_CTX* const context = tls.get();
     SSL_CTX_set_min_proto_version(context, TLS1_2_VERSION);
     SSL_CTX_set_options(context, SSL_OP_NO_RENEGOTIATION);
     // The front writes from a buffer that may move between tries and takes partial writes.
@@ -79,6 +81,39 @@ std::unique_ptr<CTlsContext> CTlsContext::Load(const std::string& certificateFil
         return nullptr;
     }
     return tls;
+}
+
+}  // namespace
+
+std::unique_ptr<CTlsContext> CTlsContext::Load(const std::string& certificateFile, const std::string& keyFile,
+                                               std::string& error)
+{
+    ContextPtr context = CreateContext(certificateFile, keyFile, error);
+    if (!context)
+        return nullptr;
+    return std::unique_ptr<CTlsContext>(new CTlsContext(certificateFile, keyFile, context.release()));
+}
+
+bool CTlsContext::Reload(std::string& error)
+{
+    ContextPtr context = CreateContext(m_certificateFile, m_keyFile, error);
+    if (!context)
+        return false;
+    SSL_CTX* previous = nullptr;
+    {
+        const std::lock_guard lock(m_mutex);
+        previous = m_context;
+        m_context = context.release();
+    }
+    // Connections made with it hold references of their own: they go on as they are.
+    SSL_CTX_free(previous);
+    return true;
+}
+
+SSL* CTlsContext::NewSession() const
+{
+    const std::lock_guard lock(m_mutex);
+    return SSL_new(m_context);
 }
 
 CTlsContext::~CTlsContext()
