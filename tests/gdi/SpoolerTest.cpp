@@ -63,4 +63,16 @@ TEST_F(SpoolerTest, UnavailableWhenNothingListens)
     EXPECT_FALSE(IsPrintSpoolerAvailable());
 }
 
+// An answer asked ahead serves the next question once, as things stood when it
+// was asked; the question after that is asked afresh.
+TEST_F(SpoolerTest, AnAnswerAskedAheadServesTheNextQuestionOnly)
+{
+    Listener scheduler;
+    setenv("CUPS_SERVER", ("127.0.0.1:" + std::to_string(scheduler.Port())).c_str(), 1);
+    AskPrintSpoolerAhead();
+    scheduler.Close();
+    EXPECT_TRUE(IsPrintSpoolerAvailable());
+    EXPECT_FALSE(IsPrintSpoolerAvailable());
+}
+
 }  // namespace
