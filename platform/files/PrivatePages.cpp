@@ -3,8 +3,10 @@
 #include "platform/files/UserFolders.h"
 
 #include <cerrno>
+#include <ctime>
 #include <filesystem>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
