@@ -20,28 +20,17 @@ import shutil
 import signal
 import subprocess
 import sys
-import tempfile
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from desktop_session import (WAIT_SECONDS, DesktopSession, check_tools, children, descendants,  # noqa: E402
-                             fail, find_showing_dialog, press, stop, wait_for)
+from desktop_session import (WAIT_SECONDS, DesktopSession, check_tools, descendants, fail,  # noqa: E402
+                             find_application, find_showing_dialog, press, stop, wait_for, wizard_user)
 
 REQUIRED_TOOLS = [("Xvfb", "xvfb"), ("dbus-daemon", "dbus-daemon"), ("dbus-send", "dbus-bin")]
 WELCOME = "Welcome to the Kestrin Product Registration Wizard!"
 CUSTOMER = "Customer Information"
 CONTACT = "Customer Contact Information:"
 EXIT_DISPLAY_LOST = 5
-
-
-def find_application(Atspi, pid):
-    for app in children(Atspi.get_desktop(0)):
-        try:
-            if app is not None and app.get_process_id() == pid:
-                return app
-        except Exception:
-            pass
-    return None
 
 
 def type_into(Atspi, window, field_name, text):
@@ -105,26 +94,8 @@ def main():
     kestrinreg, agent_hive = sys.argv[1], sys.argv[2]
     check_tools(REQUIRED_TOOLS)
 
-    folder = tempfile.mkdtemp(prefix="kestrin-session-")
-    runtime = os.path.join(folder, "runtime")
-    os.mkdir(runtime, 0o700)
-    os.mkdir(os.path.join(folder, "data"))
-    hive = os.path.join(folder, "test.reg")
-    with open(hive, "w") as out:
-        out.write('REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Kestrin\\Registration]\n"Server"="127.0.0.1:9"\n'
-                  '"Inventory"="' + os.path.join(folder, "machine", "inventory.db") + '"\n')
-    as_user = []
-    if os.geteuid() == 0:
-        os.chmod(folder, 0o755)
-        os.chown(os.path.join(folder, "data"), 65534, 65534)
-        as_user = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"]
-
-    env = {key: value for key, value in os.environ.items() if key not in ("WAYLAND_DISPLAY", "DISPLAY")}
-    env.update({"XDG_RUNTIME_DIR": runtime, "XDG_DATA_HOME": os.path.join(folder, "data"),
-                "XDG_CONFIG_HOME": os.path.join(folder, "config"), "XDG_CACHE_HOME": os.path.join(folder, "cache"),
-                "KESTRIN_REGISTRY": agent_hive + ":" + hive, "QT_QPA_PLATFORM": "xcb",
-                "NO_AT_BRIDGE": "0", "GTK_MODULES": "", "LC_ALL": "C.UTF-8", "LANGUAGE": ""})
-    env.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", None)
+    folder, env, as_user = wizard_user("kestrin-session-", agent_hive)
+    env.update({"LC_ALL": "C.UTF-8", "LANGUAGE": ""})
 
     session = None
     wizards = []
