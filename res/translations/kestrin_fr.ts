@@ -445,5 +445,21 @@ Veuillez réessayer plus tard, ou choisir un autre moyen d&apos;enregistrement.<
         <source>Waiting for the print service...</source>
         <translation>En attente du service d&apos;impression...</translation>
     </message>
+    <message>
+        <source>1 Kestrin product waits to be registered</source>
+        <translation>1 produit Kestrin attend d&apos;être enregistré</translation>
+    </message>
+    <message>
+        <source>%1 Kestrin products wait to be registered</source>
+        <translation>%1 produits Kestrin attendent d&apos;être enregistrés</translation>
+    </message>
+    <message>
+        <source>Products installed on this computer can be registered now with the Kestrin registration wizard.</source>
+        <translation>Des produits installés sur cet ordinateur peuvent être enregistrés dès maintenant avec l&apos;assistant d&apos;enregistrement Kestrin.</translation>
+    </message>
+    <message>
+        <source>Register now</source>
+        <translation>Enregistrer maintenant</translation>
+    </message>
 </context>
 </TS>
