@@ -129,6 +129,12 @@ void CCompleteRegDlg::OnInternet()
 
 void CCompleteRegDlg::OnPrint()
 {
+    // The print dialog asks the scheduler with no time limit: one that stopped
+    // answering since the page opened would freeze the wizard inside it.
+    if (m_pPrintRoute->IsAvailable() == 0) {
+        ReportFailure(LoadResourceString(IDS_PRINT_SERVICE_SILENT).c_str());
+        return;
+    }
     // The print job pumps this thread's events while it spools: no other route,
     // and no second print, may start from this page meanwhile.
     EnableWindow(FALSE);

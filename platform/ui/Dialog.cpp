@@ -7,21 +7,27 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/QtText.h"
 #include "platform/ui/Render.h"
+#include "platform/ui/SessionEnd.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QIcon>
 
+#include <algorithm>
 #include <cstdio>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 namespace ui::detail {
 bool NoDisplay();
 void EnsureApplication();
+bool ModalTestHookInstalled();
 }  // namespace ui::detail
 
 namespace {
@@ -40,6 +46,13 @@ ModalHook& ShownHook()
 
 // How long the modal test hook waits for a dialog's background answers.
 constexpr int kAnswerWaitMs = 30000;
+
+// The dialogs whose modal loops are running, innermost last.
+std::vector<CDialog*>& ModalDialogs()
+{
+    static std::vector<CDialog*> running;
+    return running;
+}
 
 QIcon IconOf(HICON icon)
 {
@@ -61,6 +74,11 @@ void SetModalTestHook(ModalHook hook)
 void SetShownTestHook(ModalHook hook)
 {
     ShownHook() = std::move(hook);
+}
+
+bool ui::detail::ModalTestHookInstalled()
+{
+    return static_cast<bool>(TestHook());
 }
 
 CDialog::CDialog(const DialogTemplate& dialogTemplate) : m_template(dialogTemplate) {}
@@ -114,6 +132,9 @@ int CDialog::DoModal()
                      qPrintable(program), qPrintable(program));
         return -1;
     }
+    // The session is ending: a dialog asked for now would hold it up.
+    if (ui::EndRequestSignal() != 0)
+        return IDCANCEL;
     if (!CreateWindowFromTemplate(nullptr))
         return -1;
     m_window->setWindowModality(Qt::ApplicationModal);
@@ -129,8 +150,11 @@ int CDialog::DoModal()
                 if (const ModalHook shown = ShownHook())
                     shown(*this, m_template.id);
                 const ModalHook hook = TestHook();
-                if (hook)
+                if (hook) {
                     AwaitAnswers();
+                    if (m_ending)
+                        return;
+                }
                 ui::RenderOnModalIfAsked(*this);
                 if (!hook)
                     return;
@@ -141,7 +165,13 @@ int CDialog::DoModal()
                 }
             },
             Qt::QueuedConnection);
-        loop.exec(QEventLoop::DialogExec);
+        ModalDialogs().push_back(this);
+        // The end may have been asked for while the dialog initialised itself.
+        if (ui::EndRequestSignal() != 0)
+            EndDialog(IDCANCEL);
+        else
+            loop.exec(QEventLoop::DialogExec);
+        ModalDialogs().erase(std::find(ModalDialogs().begin(), ModalDialogs().end(), this));
         if (m_window)
             m_window->SetLoop(nullptr);
     }
@@ -200,6 +230,19 @@ void CDialog::AwaitAnswers()
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
     if (m_nPendingAnswers > 0)
         std::fprintf(stderr, "dialog %u: background answers still missing after %d ms\n", m_template.id, kAnswerWaitMs);
+}
+
+void ui::detail::CancelModalDialogs()
+{
+    // The toolkit's own dialogs (the print dialog) first: ours wait for their loops to return.
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QDialog*>(widget);
+        if (dialog && dialog->isVisible() && !qobject_cast<ui::detail::DialogWindow*>(dialog))
+            dialog->reject();
+    }
+    const std::vector<CDialog*> running = ModalDialogs();
+    for (auto it = running.rbegin(); it != running.rend(); ++it)
+        (*it)->EndDialog(IDCANCEL);
 }
 
 void CDialog::EndDialog(int nResult)
