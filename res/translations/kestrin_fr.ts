@@ -401,5 +401,21 @@ cliquez sur le bouton Composer.</translation>
         <source>Enter no more than %1 characters.</source>
         <translation>Entrez au plus %1 caractères.</translation>
     </message>
+    <message>
+        <source>1 Kestrin product waits to be registered</source>
+        <translation>1 produit Kestrin attend d&apos;être enregistré</translation>
+    </message>
+    <message>
+        <source>%1 Kestrin products wait to be registered</source>
+        <translation>%1 produits Kestrin attendent d&apos;être enregistrés</translation>
+    </message>
+    <message>
+        <source>Products installed on this computer can be registered now with the Kestrin registration wizard.</source>
+        <translation>Des produits installés sur cet ordinateur peuvent être enregistrés dès maintenant avec l&apos;assistant d&apos;enregistrement Kestrin.</translation>
+    </message>
+    <message>
+        <source>Register now</source>
+        <translation>Enregistrer maintenant</translation>
+    </message>
 </context>
 </TS>
