@@ -114,7 +114,7 @@ LONG CRavIrezoAgent::LoadCustomer()
 LONG CRavIrezoAgent::SaveCustomer()
 {
     return Guarded(kFailed, [&] {
-        RegistrationStore& store = m_stores.User();
+        AgentDatabase& store = m_stores.User();
         if (!store.IsUsable())
             return kFailed;
         const bool saved = store.InTransaction([&] {
@@ -176,7 +176,7 @@ LONG CRavIrezoAgent::LoadItems(ItemSection& section)
 
 LONG CRavIrezoAgent::SaveItems(ItemSection& section)
 {
-    RegistrationStore& store = m_stores.User();
+    AgentDatabase& store = m_stores.User();
     if (!store.IsUsable())
         return kFailed;
     if (!section.dirty)

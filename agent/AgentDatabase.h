@@ -27,13 +27,13 @@ extern const StoreAccess kMachineInventoryReader;
 // file. A file that cannot be opened, is not a database, fails its quick check
 // or holds another schema makes every operation fail, and is never written,
 // replaced or deleted. The first failure is reported on stderr, once.
-class RegistrationStore {
+class AgentDatabase {
 public:
-    RegistrationStore(std::string path, const StoreAccess& access);
-    ~RegistrationStore();
+    AgentDatabase(std::string path, const StoreAccess& access);
+    ~AgentDatabase();
 
-    RegistrationStore(const RegistrationStore&) = delete;
-    RegistrationStore& operator=(const RegistrationStore&) = delete;
+    AgentDatabase(const AgentDatabase&) = delete;
+    AgentDatabase& operator=(const AgentDatabase&) = delete;
 
     // False once the file has shown itself unusable; a missing file is usable.
     bool IsUsable();
