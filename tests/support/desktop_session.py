@@ -13,6 +13,7 @@ import shutil
 import signal
 import subprocess
 import sys
+import tempfile
 import time
 
 WAIT_SECONDS = 60
@@ -190,3 +191,42 @@ def toggle(Atspi, entry):
     entry.do_action(names.index("Toggle"))
     wait_for(f"the changed state of {entry.get_name()!r}",
              lambda: True if entry.get_state_set().contains(Atspi.StateType.CHECKED) != before else None)
+
+
+def wizard_user(prefix, agent_hive):
+    """A wizard user of the test's own: a folder holding its runtime, data, config and
+    cache folders and a hive (a server on loopback that nothing listens on, so the
+    connection probe stays local; the machine's inventory in the folder). Returns
+    (folder, env, as_user): as_user runs a switch as that user, since switches run
+    by root record for the whole machine."""
+    folder = tempfile.mkdtemp(prefix=prefix)
+    runtime = os.path.join(folder, "runtime")
+    os.mkdir(runtime, 0o700)
+    os.mkdir(os.path.join(folder, "data"))
+    hive = os.path.join(folder, "test.reg")
+    with open(hive, "w") as out:
+        out.write('REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Kestrin\\Registration]\n"Server"="127.0.0.1:9"\n'
+                  '"Inventory"="' + os.path.join(folder, "machine", "inventory.db") + '"\n')
+    as_user = []
+    if os.geteuid() == 0:
+        os.chmod(folder, 0o755)
+        os.chown(os.path.join(folder, "data"), 65534, 65534)
+        as_user = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"]
+
+    env = {key: value for key, value in os.environ.items() if key not in ("WAYLAND_DISPLAY", "DISPLAY")}
+    env.update({"XDG_RUNTIME_DIR": runtime, "XDG_DATA_HOME": os.path.join(folder, "data"),
+                "XDG_CONFIG_HOME": os.path.join(folder, "config"), "XDG_CACHE_HOME": os.path.join(folder, "cache"),
+                "KESTRIN_REGISTRY": agent_hive + ":" + hive, "QT_QPA_PLATFORM": "xcb",
+                "NO_AT_BRIDGE": "0", "GTK_MODULES": ""})
+    env.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", None)
+    return folder, env, as_user
+
+
+def find_application(Atspi, pid):
+    for app in children(Atspi.get_desktop(0)):
+        try:
+            if app is not None and app.get_process_id() == pid:
+                return app
+        except Exception:
+            pass
+    return None
