@@ -401,5 +401,25 @@ cliquez sur le bouton Composer.</translation>
         <source>Enter no more than %1 characters.</source>
         <translation>Entrez au plus %1 caractères.</translation>
     </message>
+    <message>
+        <source>month</source>
+        <translation>mois</translation>
+    </message>
+    <message>
+        <source>day</source>
+        <translation>jour</translation>
+    </message>
+    <message>
+        <source>year</source>
+        <translation>année</translation>
+    </message>
+    <message>
+        <source>Required</source>
+        <translation>Obligatoire</translation>
+    </message>
+    <message>
+        <source>Maximum length: %1</source>
+        <translation>Longueur maximale&#xa0;: %1</translation>
+    </message>
 </context>
 </TS>

@@ -17,7 +17,6 @@ Usage: wizard_atspi.py KESTRINREG AGENT_HIVE
 """
 
 import os
-import shutil
 import subprocess
 import sys
 import tempfile
@@ -25,8 +24,9 @@ import tempfile
 # No byte code beside the sources.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from desktop_session import (WAIT_SECONDS, DesktopSession, check_list_entries, check_tools, children,  # noqa: E402
-                             descendants, fail, find_showing_dialog, press, stop, toggle, wait_for)
+from desktop_session import (WAIT_SECONDS, DesktopSession, check_list_entries, check_tools,  # noqa: E402
+                             descendants, expect_wizard_ended, fail, find_application, find_showing_dialog, press,
+                             tear_down, toggle, wait_for, wizard_environment)
 
 # What a sighted user reads beside or above each field of the Customer page.
 EXPECTED = {
@@ -46,16 +46,6 @@ REQUIRED_TOOLS = [
 # _MOTIF_WM_HINTS: flags, functions, decorations, input mode, status.
 MWM_FUNC_ALL, MWM_FUNC_MINIMIZE, MWM_FUNC_MAXIMIZE, MWM_FUNC_CLOSE = 0x1, 0x8, 0x10, 0x20
 MWM_DECOR_ALL, MWM_DECOR_MINIMIZE, MWM_DECOR_MAXIMIZE = 0x1, 0x20, 0x40
-
-
-def find_application(Atspi, pid):
-    for app in children(Atspi.get_desktop(0)):
-        try:
-            if app is not None and app.get_process_id() == pid:
-                return app
-        except Exception:
-            pass
-    return None
 
 
 def frame_problems(env, title):
@@ -105,27 +95,7 @@ def main():
     check_tools(REQUIRED_TOOLS)
 
     folder = tempfile.mkdtemp(prefix="kestrin-atspi-")
-    runtime = os.path.join(folder, "runtime")
-    os.mkdir(runtime, 0o700)
-    os.mkdir(os.path.join(folder, "data"))
-    hive = os.path.join(folder, "test.reg")
-    with open(hive, "w") as out:
-        # A server on loopback that nothing listens on: the connection probe stays local.
-        out.write('REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Kestrin\\Registration]\n"Server"="127.0.0.1:9"\n'
-                  '"Inventory"="' + os.path.join(folder, "machine", "inventory.db") + '"\n')
-    # One user's data, recorded as that user: run by root, switches record for the whole machine.
-    as_user = []
-    if os.geteuid() == 0:
-        os.chmod(folder, 0o755)
-        os.chown(os.path.join(folder, "data"), 65534, 65534)
-        as_user = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"]
-
-    env = {key: value for key, value in os.environ.items() if key not in ("WAYLAND_DISPLAY", "DISPLAY")}
-    env.update({"XDG_RUNTIME_DIR": runtime, "XDG_DATA_HOME": os.path.join(folder, "data"),
-                "XDG_CONFIG_HOME": os.path.join(folder, "config"), "XDG_CACHE_HOME": os.path.join(folder, "cache"),
-                "KESTRIN_REGISTRY": agent_hive + ":" + hive, "QT_QPA_PLATFORM": "xcb",
-                "NO_AT_BRIDGE": "0", "GTK_MODULES": ""})
-    env.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", None)
+    env, as_user = wizard_environment(folder, agent_hive)
 
     session = None
     wizard = None
@@ -158,6 +128,7 @@ def main():
 
         fields = read_fields(Atspi, customer)
         heard = {name: description for name, description, _ in fields}
+        role_of = {name: role for name, _, role in fields}
         report = "\n".join(f"  {role}: name {name!r}, description {description!r}" for name, description, role in fields)
         problems = []
         if len(fields) != len(EXPECTED):
@@ -165,8 +136,10 @@ def main():
         for name, required in EXPECTED.items():
             if name not in heard:
                 problems.append(f'no field is named "{name}"')
-            elif (heard[name] == "Required") != required:
+            elif (heard[name].split(". ")[0] == "Required") != required:
                 problems.append(f'"{name}" has the description {heard[name]!r}')
+            elif role_of[name] == "text" and "Maximum length: " not in heard[name]:
+                problems.append(f'"{name}" does not say its limit: {heard[name]!r}')
         if problems:
             fail("the Customer page as a screen reader hears it:\n" + report + "\n" + "\n".join(problems))
         print("the Customer page as a screen reader hears it:\n" + report)
@@ -187,23 +160,10 @@ def main():
         toggle(Atspi, open_ones[0][3])
 
         press(Atspi, applications, "Register Later")
-        try:
-            status = wizard.wait(timeout=WAIT_SECONDS)
-        except subprocess.TimeoutExpired:
-            fail("Register Later did not end the wizard")
-        if status != 0:
-            fail(f"the wizard ended with status {status}; its output is in {folder}/kestrinreg.log")
+        expect_wizard_ended(wizard, folder, "Register Later")
         passed = True
     finally:
-        if wizard is not None:
-            stop(wizard)
-        if session is not None:
-            session.close()
-        if passed:
-            shutil.rmtree(folder, ignore_errors=True)
-        else:
-            print("folder kept for a look: " + folder, file=sys.stderr)
-
+        tear_down(folder, passed, [wizard], [session])
 
 if __name__ == "__main__":
     main()

@@ -143,6 +143,16 @@ def descendants(accessible):
         yield from descendants(child)
 
 
+def find_application(Atspi, pid):
+    for app in children(Atspi.get_desktop(0)):
+        try:
+            if app is not None and app.get_process_id() == pid:
+                return app
+        except Exception:
+            pass
+    return None
+
+
 def find_showing_dialog(Atspi, app, title):
     for window in children(app):
         try:
@@ -190,3 +200,56 @@ def toggle(Atspi, entry):
     entry.do_action(names.index("Toggle"))
     wait_for(f"the changed state of {entry.get_name()!r}",
              lambda: True if entry.get_state_set().contains(Atspi.StateType.CHECKED) != before else None)
+
+
+def wizard_environment(folder, agent_hive, extra_registry=""):
+    """The environment of a wizard run on the test's desktop with the user's data in `folder`
+    (a hive there keeps the probe local and the machine's inventory in the folder), and the
+    command prefix that runs installer switches as a user: run by root, switches record for the
+    whole machine, and customer details are each user's own."""
+    runtime = os.path.join(folder, "runtime")
+    os.mkdir(runtime, 0o700)
+    os.mkdir(os.path.join(folder, "data"))
+    hive = os.path.join(folder, "test.reg")
+    with open(hive, "w") as out:
+        # A server on loopback that nothing listens on: the connection probe stays local.
+        out.write('REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Kestrin\\Registration]\n"Server"="127.0.0.1:9"\n'
+                  '"Inventory"="' + os.path.join(folder, "machine", "inventory.db") + '"\n' + extra_registry)
+    as_user = []
+    if os.geteuid() == 0:
+        os.chmod(folder, 0o755)
+        os.chown(os.path.join(folder, "data"), 65534, 65534)
+        as_user = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"]
+
+    env = {key: value for key, value in os.environ.items() if key not in ("WAYLAND_DISPLAY", "DISPLAY")}
+    env.update({"XDG_RUNTIME_DIR": runtime, "XDG_DATA_HOME": os.path.join(folder, "data"),
+                "XDG_CONFIG_HOME": os.path.join(folder, "config"), "XDG_CACHE_HOME": os.path.join(folder, "cache"),
+                "KESTRIN_REGISTRY": agent_hive + ":" + hive, "QT_QPA_PLATFORM": "xcb",
+                "NO_AT_BRIDGE": "0", "GTK_MODULES": ""})
+    env.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", None)
+    return env, as_user
+
+
+def expect_wizard_ended(wizard, folder, how):
+    """The wizard has ended, with status 0, after `how` asked it to."""
+    try:
+        status = wizard.wait(timeout=WAIT_SECONDS)
+    except subprocess.TimeoutExpired:
+        fail(f"{how} did not end the wizard")
+    if status != 0:
+        fail(f"the wizard ended with status {status}; its output is in {folder}/kestrinreg.log")
+
+
+def tear_down(folder, passed, processes=(), closables=()):
+    """Stops what the test started (None where it got no further) and removes its
+    folder, or keeps it for a look when the test failed."""
+    for process in processes:
+        if process is not None:
+            stop(process)
+    for closable in closables:
+        if closable is not None:
+            closable.close()
+    if passed:
+        shutil.rmtree(folder, ignore_errors=True)
+    else:
+        print("folder kept for a look: " + folder, file=sys.stderr)
