@@ -4,6 +4,7 @@
 #include "tests/support/TestFiles.h"
 #include "tools/regserver/RegistrationDocument.h"
 #include "tools/regserver/RegistrationStore.h"
+#include "tools/regserver/StoreTarget.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,9 @@ std::vector<Received> Registrations()
 void StoreAll(const std::string& database)
 {
     std::string error;
-    const auto store = CRegistrationStore::Open(database, error);
+    const std::optional<StoreTarget> target = ParseStoreTarget(database, error);
+    ASSERT_TRUE(target) << error;
+    const auto store = CRegistrationStore::Open(*target, CRegistrationStore::Access::ReadWrite, error);
     ASSERT_TRUE(store) << error;
     for (const Received& received : Registrations()) {
         const DocumentParseResult parsed = ParseRegistrationDocument(received.document);

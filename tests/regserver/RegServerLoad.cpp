@@ -7,6 +7,7 @@
 // of write+fsync, the bound of one durable commit per registration.
 #include "packet/PacketEncoder.h"
 #include "tools/regserver/RegistrationStore.h"
+#include "tools/regserver/StoreTarget.h"
 
 #include <fcntl.h>
 #include <httplib.h>
@@ -139,7 +140,9 @@ StoredCounts CountStored(const std::string& database)
     StoredCounts counts;
     std::string error;
     std::ostringstream listing;
-    const auto store = CRegistrationStore::OpenReadOnly(database, error);
+    const std::optional<StoreTarget> target = ParseStoreTarget(database, error);
+    const auto store =
+        target ? CRegistrationStore::Open(*target, CRegistrationStore::Access::ReadOnly, error) : nullptr;
     if (!store || !store->List(listing, error)) {
         std::fprintf(stderr, "regserver_load: %s\n", error.c_str());
         return counts;

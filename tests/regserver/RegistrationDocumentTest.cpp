@@ -167,7 +167,9 @@ TEST_P(ServerCommandLineCases, Parse)
     EXPECT_EQ(line.mode, expected.mode);
     EXPECT_EQ(line.host, expected.host);
     EXPECT_EQ(line.port, expected.port);
-    EXPECT_EQ(line.database, "r.db");
+    ASSERT_TRUE(line.database);
+    EXPECT_EQ(line.database->engine, StoreTarget::Engine::Sqlite);
+    EXPECT_EQ(line.database->location, "r.db");
 }
 
 using Mode = ServerCommandLine::Mode;
@@ -178,7 +180,9 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{{"--listen", "0.0.0.0:0", "--db=r.db"}, Mode::Serve, "0.0.0.0", 0, ""},
         CommandLineCase{{"--listen=[::1]:9000", "--db", "r.db"}, Mode::Serve, "::1", 9000, ""},
         CommandLineCase{{"list", "--db", "r.db"}, Mode::List, "127.0.0.1", 8080, ""},
-        CommandLineCase{{}, Mode::Serve, "", 0, "--db PATH is required"},
+        CommandLineCase{{}, Mode::Serve, "", 0, "--db PATH|URI is required"},
+        CommandLineCase{{"--db", "r.sqlite"}, Mode::Serve, "", 0, "--db r.sqlite: not a store"},
+        CommandLineCase{{"list", "--db", "postgresq://db/k"}, Mode::List, "", 0, "--db postgresq://db/k: not a store"},
         CommandLineCase{{"--db"}, Mode::Serve, "", 0, "missing value for --db"},
         CommandLineCase{{"--listen", "8080", "--db", "r.db"}, Mode::Serve, "", 0, "HOST:PORT"},
         CommandLineCase{{"--listen", "h:65536", "--db", "r.db"}, Mode::Serve, "", 0, "HOST:PORT"},

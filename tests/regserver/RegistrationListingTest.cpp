@@ -1,5 +1,5 @@
-#include "tools/regserver/DatabaseTarget.h"
 #include "tools/regserver/RegistrationListing.h"
+#include "tools/regserver/StoreTarget.h"
 
 #include <gtest/gtest.h>
 
@@ -77,13 +77,51 @@ TEST(RegistrationListing, WritesEachRegistrationWithItsCustomerAndItems)
               "    make: Kestrin\n");
 }
 
-TEST(DatabaseTarget, PostgresUrisAreToldFromFilesAndShownWithoutTheirPassword)
+TEST(StoreTarget, TheSchemeChoosesTheEngineAndAnythingElseIsRefused)
 {
-    EXPECT_TRUE(IsPostgresUri("postgresql:///kestrin?host=/run/postgresql"));
-    EXPECT_TRUE(IsPostgresUri("postgres://db/kestrin"));
-    EXPECT_FALSE(IsPostgresUri("postgresql.db"));
-    EXPECT_FALSE(IsPostgresUri("/srv/postgres://x"));
+    using Engine = StoreTarget::Engine;
+    struct Case {
+        const char* text;
+        std::optional<Engine> engine;  // none: refused
+        const char* location;
+    };
+    const Case cases[] = {
+        {"postgresql:///kestrin?host=/run/postgresql", Engine::Postgres, "postgresql:///kestrin?host=/run/postgresql"},
+        {"postgres://db/kestrin", Engine::Postgres, "postgres://db/kestrin"},
+        {"sqlite:/srv/registrations", Engine::Sqlite, "/srv/registrations"},
+        {"sqlite:relative/r.sqlite3", Engine::Sqlite, "relative/r.sqlite3"},
+        {"/var/lib/kestrin-regserver/registrations.db", Engine::Sqlite, "/var/lib/kestrin-regserver/registrations.db"},
+        {"postgresql.db", Engine::Sqlite, "postgresql.db"},
+        {"r.db", Engine::Sqlite, "r.db"},
+        {"", std::nullopt, ""},
+        {"sqlite:", std::nullopt, ""},
+        {"registrations", std::nullopt, ""},
+        {"registrations.sqlite", std::nullopt, ""},
+        {"postgresq://db/kestrin", std::nullopt, ""},
+        {"mysql://db/kestrin.db", std::nullopt, ""},
+        {"/srv/postgres://x", std::nullopt, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::string error;
+        const std::optional<StoreTarget> target = ParseStoreTarget(c.text, error);
+        ASSERT_EQ(target.has_value(), c.engine.has_value()) << error;
+        if (!target) {
+            EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+            EXPECT_NE(error.find("not a store"), std::string::npos) << error;
+            continue;
+        }
+        EXPECT_EQ(target->engine, *c.engine);
+        EXPECT_EQ(target->location, c.location);
+    }
 
+    std::string error;
+    EXPECT_FALSE(ParseStoreTarget("postgresq://kestrin:s3cret@db/kestrin", error));
+    EXPECT_EQ(error.find("s3cret"), std::string::npos) << error;
+}
+
+TEST(StoreTarget, UrisAreShownWithoutTheirPassword)
+{
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"postgresql://kestrin:s3cr%40t@db.example:5432/kestrin", "postgresql://kestrin:****@db.example:5432/kestrin"},
         {"postgres://kestrin@db/kestrin?password=s3cret&sslmode=require",

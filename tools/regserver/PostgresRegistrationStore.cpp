@@ -1,7 +1,8 @@
 #include "tools/regserver/PostgresRegistrationStore.h"
 
-#include "tools/regserver/DatabaseTarget.h"
 #include "tools/regserver/RegistrationListing.h"
+#include "tools/regserver/StoreSql.h"
+#include "tools/regserver/StoreTarget.h"
 
 #include <libpq-fe.h>
 
@@ -14,36 +15,18 @@ namespace {
 
 constexpr int kSchemaVersion = 1;
 
-constexpr const char* kSchema = R"sql(
-CREATE TABLE registrations (
-    id bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
-    received timestamptz NOT NULL,
-    document bytea NOT NULL,
-    digest bytea NOT NULL
-);
-CREATE INDEX registrations_by_digest ON registrations (digest, received);
-CREATE TABLE customer_fields (
-    registration_id bigint NOT NULL REFERENCES registrations (id),
-    position integer NOT NULL,
-    name text NOT NULL,
-    value text NOT NULL,
-    PRIMARY KEY (registration_id, position)
-);
-CREATE TABLE items (
-    row bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY,
-    registration_id bigint NOT NULL REFERENCES registrations (id),
-    kind text NOT NULL CHECK (kind IN ('application', 'device')),
-    position integer NOT NULL,
-    id text NOT NULL
-);
-CREATE INDEX items_by_registration ON items (registration_id);
-CREATE TABLE item_fields (
-    item_row bigint NOT NULL REFERENCES items (row),
-    position integer NOT NULL,
-    name text NOT NULL,
-    value text NOT NULL,
-    PRIMARY KEY (item_row, position)
-);
+const SqlDialect kDialect = {
+    .rowId = "bigint GENERATED ALWAYS AS IDENTITY PRIMARY KEY",
+    .reference = "bigint",
+    .bytes = "bytea",
+    .time = "timestamptz",
+    .digestColumn = "bytea NOT NULL",  // added to empty tables: nothing to fill in
+    .receivedText = "to_char(r.received AT TIME ZONE 'UTC', 'YYYY-MM-DD\"T\"HH24:MI:SS\"Z\"')",
+    .receivedSince = "($1::timestamptz IS NULL OR r.received >= $1::timestamptz)",
+};
+
+// The tables' version, in table kestrin_schema.
+constexpr const char* kSchemaTable = R"sql(
 CREATE TABLE kestrin_schema (version integer NOT NULL);
 INSERT INTO kestrin_schema (version) VALUES (1);
 )sql";
@@ -86,20 +69,6 @@ item_field AS (
         AS field (kind, item_position, position, name, value)
         ON field.kind = item.kind AND field.item_position = item.position)
 SELECT id, true FROM registration UNION ALL SELECT id, false FROM earlier
-)sql";
-
-// The rows of CRegistrationListing, in its order, received at or after $1 (any when null).
-constexpr const char* kListing = R"sql(
-SELECT r.id, to_char(r.received AT TIME ZONE 'UTC', 'YYYY-MM-DD"T"HH24:MI:SS"Z"'),
-       '' AS kind, -1 AS item_position, '' AS item_id, f.position, f.name, f.value
-    FROM registrations r LEFT JOIN customer_fields f ON f.registration_id = r.id
-    WHERE $1::timestamptz IS NULL OR r.received >= $1::timestamptz
-UNION ALL
-SELECT r.id, to_char(r.received AT TIME ZONE 'UTC', 'YYYY-MM-DD"T"HH24:MI:SS"Z"'),
-       i.kind, i.position, i.id, f.position, f.name, f.value
-    FROM registrations r JOIN items i ON i.registration_id = r.id LEFT JOIN item_fields f ON f.item_row = i.row
-    WHERE $1::timestamptz IS NULL OR r.received >= $1::timestamptz
-ORDER BY 1, 3, 4, 6
 )sql";
 
 class CResult {
@@ -239,31 +208,24 @@ CPostgresRegistrationStore::CPostgresRegistrationStore(const std::string& uri) :
 
 CPostgresRegistrationStore::~CPostgresRegistrationStore()
 {
-    // The committer uses the connection.
-    StopBatching();
     PQfinish(m_connection);
 }
 
-std::unique_ptr<CPostgresRegistrationStore> CPostgresRegistrationStore::Open(const std::string& uri, std::string& error)
+std::unique_ptr<CPostgresRegistrationStore> CPostgresRegistrationStore::Open(const std::string& uri, bool readOnly,
+                                                                             std::string& error)
 {
     std::unique_ptr<CPostgresRegistrationStore> store(new CPostgresRegistrationStore(uri));
-    if (!store->Connect(error) || !store->PrepareSchema(error))
+    if (!store->Connect(error))
+        return nullptr;
+    if (readOnly)
+        return store;
+    if (!store->PrepareSchema(error))
         return nullptr;
     if (!store->PrepareStatements()) {
         error = store->m_shownUri + ": " + store->m_failure.error;
         return nullptr;
     }
-    CPostgresRegistrationStore* self = store.get();
-    store->StartBatching([self](std::span<PendingRegistration* const> batch) { self->CommitBatch(batch); });
-    return store;
-}
-
-std::unique_ptr<CPostgresRegistrationStore> CPostgresRegistrationStore::OpenReadOnly(const std::string& uri,
-                                                                                     std::string& error)
-{
-    std::unique_ptr<CPostgresRegistrationStore> store(new CPostgresRegistrationStore(uri));
-    if (!store->Connect(error))
-        return nullptr;
+    store->m_writable = true;
     return store;
 }
 
@@ -293,7 +255,7 @@ bool CPostgresRegistrationStore::PrepareSchema(std::string& error)
         if (!Expect(exists.get(), PGRES_TUPLES_OK))
             return -1;
         if (exists.Text(0, 0) != "t")
-            return Command(kSchema) ? kSchemaVersion : -1;
+            return Command((SchemaSql(kDialect) + DigestSql(kDialect) + kSchemaTable).c_str()) ? kSchemaVersion : -1;
         const CResult found(PQexec(m_connection, "SELECT coalesce(max(version), 0) FROM kestrin_schema"));
         return Expect(found.get(), PGRES_TUPLES_OK) ? std::stoi(found.Text(0, 0)) : -1;
     }();
@@ -342,6 +304,8 @@ bool CPostgresRegistrationStore::Begin()
 void CPostgresRegistrationStore::CommitBatch(std::span<PendingRegistration* const> batch)
 {
     std::lock_guard lock(m_mutex);
+    if (!m_writable)
+        return FailBatch(batch, Outcome::Failed, "the database is open for reading only");
     if (!Begin())
         return FailBatch(batch, m_failure.outcome, m_failure.error);
     if (StoreBatch(batch))
@@ -403,7 +367,8 @@ bool CPostgresRegistrationStore::ReadRows(const std::string& since, const std::f
     }
     // Row by row: the whole listing need not fit in memory.
     const char* const sinceParameter = since.empty() ? nullptr : since.c_str();
-    bool ok = PQsendQueryParams(m_connection, kListing, 1, nullptr, &sinceParameter, nullptr, nullptr, 0) == 1 &&
+    const std::string listing = ListingSql(kDialect);
+    bool ok = PQsendQueryParams(m_connection, listing.c_str(), 1, nullptr, &sinceParameter, nullptr, nullptr, 0) == 1 &&
               PQsetSingleRowMode(m_connection) == 1;
     std::string failure = ok ? std::string() : MessageOf(m_connection);
     while (PGresult* next = PQgetResult(m_connection)) {

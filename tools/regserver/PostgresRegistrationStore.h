@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/regserver/BatchedRegistrationStore.h"
+#include "tools/regserver/StoreEngine.h"
 
 #include <memory>
 #include <mutex>
@@ -12,14 +12,15 @@ struct pg_result;
 // store, the numbers from an identity column, so that any number of servers
 // can share one database. A lost connection is made again for the next batch;
 // the batch it broke is answered Unavailable.
-class CPostgresRegistrationStore : public CBatchedRegistrationStore {
+class CPostgresRegistrationStore final : public CStoreEngine {
 public:
-    // Creates the tables on first use, in one transaction, with their schema version.
-    static std::unique_ptr<CPostgresRegistrationStore> Open(const std::string& uri, std::string& error);
-    // For listing: never writes.
-    static std::unique_ptr<CPostgresRegistrationStore> OpenReadOnly(const std::string& uri, std::string& error);
+    // Creates the tables on first use, in one transaction, with their schema version;
+    // read-only, it never writes.
+    static std::unique_ptr<CPostgresRegistrationStore> Open(const std::string& uri, bool readOnly, std::string& error);
 
     ~CPostgresRegistrationStore() override;
+
+    void CommitBatch(std::span<PendingRegistration* const> batch) override;
 
     bool ReadRows(const std::string& since, const std::function<void(const ListingRow&)>& take,
                   std::string& error) override;
@@ -32,7 +33,6 @@ private:
     bool PrepareStatements();
     bool Reconnect();
     bool Begin();
-    void CommitBatch(std::span<PendingRegistration* const> batch);
     bool StoreBatch(std::span<PendingRegistration* const> batch);
     // Runs a command that returns no rows; false and m_failure set when it fails.
     bool Command(const char* sql);
@@ -42,6 +42,7 @@ private:
     const std::string m_uri;
     const std::string m_shownUri;  // with the password masked
     pg_conn* m_connection = nullptr;
-    std::mutex m_mutex;     // the connection
-    StoreResult m_failure;  // the last failure, for the batch it breaks
+    std::mutex m_mutex;       // the connection
+    StoreResult m_failure;    // the last failure, for the batch it breaks
+    bool m_writable = false;  // the schema and statements are ready
 };

@@ -11,8 +11,14 @@
 #include <string>
 #include <string_view>
 
-// Where registrations are kept. The HTTP and document code know only this;
-// the target given to Open chooses the engine.
+struct StoreTarget;
+class CStoreEngine;
+class CCommitBatcher;
+
+// Where registrations are kept. The HTTP and document code know only this; an
+// engine (StoreEngine.h) does the database work. The store owns the engine and
+// the thread that commits through it, and stops that thread before the engine
+// goes, so that no engine has to remember to.
 class CRegistrationStore {
 public:
     enum class Outcome { Stored, AlreadyStored, Unavailable, Failed };
@@ -21,14 +27,15 @@ public:
         long long number = 0;  // the registration's number when Stored or AlreadyStored
         std::string error;     // for the server's log when Unavailable or Failed
     };
+    // ReadOnly: for listing; the database must exist, and is never written.
+    enum class Access { ReadWrite, ReadOnly };
 
-    // "postgresql://" or "postgres://" -> PostgreSQL (libpq), anything else a SQLite file path.
-    static std::unique_ptr<CRegistrationStore> Open(const std::string& target, std::string& error);
-    // For listing: the database must exist, and is never written.
-    static std::unique_ptr<CRegistrationStore> OpenReadOnly(const std::string& target, std::string& error);
+    // The one place that picks an engine by the target's scheme.
+    static std::unique_ptr<CRegistrationStore> Open(const StoreTarget& target, Access access, std::string& error);
 
-    CRegistrationStore() = default;
-    virtual ~CRegistrationStore() = default;
+    CRegistrationStore(std::unique_ptr<CStoreEngine> engine, Access access);
+    // Commits what still waits, then closes the engine.
+    ~CRegistrationStore();
     CRegistrationStore(const CRegistrationStore&) = delete;
     CRegistrationStore& operator=(const CRegistrationStore&) = delete;
 
@@ -45,19 +52,23 @@ public:
 
     // Thread-safe; blocks until the registration is durable (perhaps committed in one batch with
     // others) or has failed. AlreadyStored: the same document within a day; number is the first one's.
-    virtual StoreResult Store(const Registration& registration, std::string_view document,
-                              std::string_view received) = 0;
+    StoreResult Store(const Registration& registration, std::string_view document, std::string_view received);
 
     // The registrations received at or after `since` (as "YYYY-MM-DDTHH:MM:SSZ"; empty: every
     // one), oldest first, handed to `take` row by row from one snapshot: any number fit in memory.
-    virtual bool ReadRows(const std::string& since, const std::function<void(const ListingRow&)>& take,
-                          std::string& error) = 0;
+    bool ReadRows(const std::string& since, const std::function<void(const ListingRow&)>& take, std::string& error);
 
     // Every stored registration as readable text, oldest first.
     bool List(std::ostream& out, std::string& error);
 
     // Whether a registration could be stored now: the database answers and takes writes.
-    virtual bool AcceptsWrites(std::string& error) = 0;
+    bool AcceptsWrites(std::string& error);
     // Called after each transaction, on the committing thread; set before the first Store.
-    virtual void ObserveCommits(CommitObserver observer) = 0;
+    void ObserveCommits(CommitObserver observer) { m_observer = std::move(observer); }
+
+private:
+    std::unique_ptr<CStoreEngine> m_engine;
+    CommitObserver m_observer;
+    // Declared after the engine, so destroyed before it: the committer uses the engine.
+    std::unique_ptr<CCommitBatcher> m_batcher;
 };

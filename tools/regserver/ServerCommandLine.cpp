@@ -34,9 +34,12 @@ bool ParseCount(const std::string& text, std::size_t& count)
 // Takes the value of one option; the error when it cannot be used.
 std::string TakeOption(const std::string& option, const std::string& value, ServerCommandLine& line)
 {
-    if (option == "--db")
-        line.database = value;
-    else if (option == "--listen" || option == "--metrics-listen") {
+    if (option == "--db") {
+        std::string error;
+        line.database = ParseStoreTarget(value, error);
+        return error;
+    }
+    if (option == "--listen" || option == "--metrics-listen") {
         const bool metrics = option == "--metrics-listen";
         if (!ParseListen(value, metrics ? line.metricsHost : line.host, metrics ? line.metricsPort : line.port))
             return option + " wants HOST:PORT, not \"" + value + "\"";
@@ -112,8 +115,8 @@ ServerCommandLine ParseServerCommandLine(const std::vector<std::string>& args)
         if (!line.error.empty())
             return line;
     }
-    if (line.database.empty())
-        line.error = "--db PATH is required";
+    if (!line.database)
+        line.error = "--db PATH|URI is required";
     else if (line.mode == ServerCommandLine::Mode::Export && !line.exportFormat)
         line.error = "export wants --format csv or --format jsonl";
     else if (line.tlsCertificate.empty() != line.tlsKey.empty())

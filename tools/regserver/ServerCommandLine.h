@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tools/regserver/RegistrationExport.h"
+#include "tools/regserver/StoreTarget.h"
 #include "tools/regserver/TrustedProxies.h"
 
 #include <cstddef>
@@ -15,8 +16,8 @@ struct ServerCommandLine {
     int port = 8080;
     std::string metricsHost;  // empty: no health and metrics endpoints
     int metricsPort = 0;
-    std::string database;
-    std::string tlsCertificate;  // both set, or neither (plain HTTP)
+    std::optional<StoreTarget> database;  // set whenever error is empty
+    std::string tlsCertificate;           // both set, or neither (plain HTTP)
     std::string tlsKey;
     std::size_t maxConnections = 1024;
     std::size_t maxClientConnections = 64;
@@ -36,9 +37,9 @@ inline constexpr const char* kServerUsage =
     "Serves registrations at /prodreg/kestrinregresp.cfm (default 127.0.0.1:8080; port 0 picks a free one),\n"
     "over HTTPS with a certificate and key, lists the stored ones, or exports those received since\n"
     "DATE (YYYY-MM-DD or YYYY-MM-DDTHH:MM:SSZ, UTC) for other programs. PATH is a SQLite file,\n"
-    "URI a PostgreSQL database (postgresql://...). --metrics-listen serves /health and /metrics\n"
-    "on an address of their own. X-Forwarded-For is believed from trusted proxies only. Under\n"
-    "systemd socket activation it listens on the passed socket.\n";
+    "sqlite:PATH or a PATH ending in .db; URI a PostgreSQL database (postgresql://...). --metrics-listen\n"
+    "serves /health and /metrics on an address of their own. X-Forwarded-For is believed from trusted\n"
+    "proxies only. Under systemd socket activation it listens on the passed socket.\n";
 
 // args without the program name. "--opt VALUE" and "--opt=VALUE" both work.
 ServerCommandLine ParseServerCommandLine(const std::vector<std::string>& args);

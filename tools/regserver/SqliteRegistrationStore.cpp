@@ -1,6 +1,7 @@
 #include "tools/regserver/SqliteRegistrationStore.h"
 
 #include "tools/regserver/RegistrationListing.h"
+#include "tools/regserver/StoreSql.h"
 
 #include <sqlite3.h>
 
@@ -9,61 +10,22 @@
 
 namespace {
 
-constexpr const char* kSchema = R"sql(
-CREATE TABLE IF NOT EXISTS registrations (
-    id INTEGER PRIMARY KEY,
-    received TEXT NOT NULL,
-    document BLOB NOT NULL
-);
-CREATE TABLE IF NOT EXISTS customer_fields (
-    registration_id INTEGER NOT NULL REFERENCES registrations(id),
-    position INTEGER NOT NULL,
-    name TEXT NOT NULL,
-    value TEXT NOT NULL,
-    PRIMARY KEY (registration_id, position)
-);
-CREATE TABLE IF NOT EXISTS items (
-    row INTEGER PRIMARY KEY,
-    registration_id INTEGER NOT NULL REFERENCES registrations(id),
-    kind TEXT NOT NULL CHECK (kind IN ('application', 'device')),
-    position INTEGER NOT NULL,
-    id TEXT NOT NULL
-);
-CREATE TABLE IF NOT EXISTS item_fields (
-    item_row INTEGER NOT NULL REFERENCES items(row),
-    position INTEGER NOT NULL,
-    name TEXT NOT NULL,
-    value TEXT NOT NULL,
-    PRIMARY KEY (item_row, position)
-);
-CREATE INDEX IF NOT EXISTS items_by_registration ON items(registration_id);
-)sql";
+const SqlDialect kDialect = {
+    .rowId = "INTEGER PRIMARY KEY",  // the rowid itself
+    .reference = "INTEGER",
+    .bytes = "BLOB",
+    .time = "TEXT",  // UTC texts of one form, which sort as the times do
+    .digestColumn = "BLOB",
+    .receivedText = "r.received",
+    .receivedSince = "r.received >= ?1",
+};
 
-// Version 1 adds the document's digest, by which a document sent again is recognised.
 constexpr int kSchemaVersion = 1;
-constexpr const char* kSchemaVersion1 = R"sql(
-ALTER TABLE registrations ADD COLUMN digest BLOB;
-CREATE INDEX registrations_by_digest ON registrations(digest, received);
-PRAGMA user_version = 1;
-)sql";
 
 // The first registration of the same document received within a day before.
 constexpr const char* kFindSameDocument =
     "SELECT id FROM registrations WHERE digest = ?1 AND received >= strftime('%Y-%m-%dT%H:%M:%SZ', ?2, '-1 day') "
     "ORDER BY id LIMIT 1";
-
-// The rows of CRegistrationListing, in its order, received at or after ?1: the
-// received times are UTC texts of one form, which sort as the times do.
-constexpr const char* kListing = R"sql(
-SELECT r.id, r.received, '' AS kind, -1 AS item_position, '' AS item_id, f.position, f.name, f.value
-    FROM registrations r LEFT JOIN customer_fields f ON f.registration_id = r.id
-    WHERE r.received >= ?1
-UNION ALL
-SELECT r.id, r.received, i.kind, i.position, i.id, f.position, f.name, f.value
-    FROM registrations r JOIN items i ON i.registration_id = r.id LEFT JOIN item_fields f ON f.item_row = i.row
-    WHERE r.received >= ?1
-ORDER BY 1, 3, 4, 6
-)sql";
 
 constexpr int kBusyTimeoutMs = 5000;
 
@@ -190,7 +152,8 @@ bool PrepareSchema(sqlite3* db, const std::string& path, std::string& error)
     const int version = UserVersion(db);
     bool ok = version >= 0 && version <= kSchemaVersion;
     if (ok && version < 1)
-        ok = Exec(db, kSchema) && Exec(db, kSchemaVersion1);
+        ok = Exec(db, SchemaSql(kDialect).c_str()) && Exec(db, DigestSql(kDialect).c_str()) &&
+             Exec(db, "PRAGMA user_version = 1");
     if (ok && Exec(db, "COMMIT"))
         return true;
     error = version > kSchemaVersion ? path + ": the database was made by a newer kestrin-regserver (schema version " +
@@ -227,8 +190,13 @@ struct CSqliteRegistrationStore::Statements {
 
 CSqliteRegistrationStore::CSqliteRegistrationStore(sqlite3* db) : m_db(db) {}
 
-std::unique_ptr<CSqliteRegistrationStore> CSqliteRegistrationStore::Open(const std::string& path, std::string& error)
+std::unique_ptr<CSqliteRegistrationStore> CSqliteRegistrationStore::Open(const std::string& path, bool readOnly,
+                                                                         std::string& error)
 {
+    if (readOnly) {
+        sqlite3* db = OpenDatabase(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX, error);
+        return db ? std::unique_ptr<CSqliteRegistrationStore>(new CSqliteRegistrationStore(db)) : nullptr;
+    }
     if (!CreateOwnerOnly(path, error))
         return nullptr;
     sqlite3* db = OpenDatabase(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, error);
@@ -249,24 +217,11 @@ std::unique_ptr<CSqliteRegistrationStore> CSqliteRegistrationStore::Open(const s
         error = Describe(db, path);
         return nullptr;
     }
-    CSqliteRegistrationStore* self = store.get();
-    store->StartBatching([self](std::span<PendingRegistration* const> batch) { self->CommitBatch(batch); });
     return store;
-}
-
-std::unique_ptr<CSqliteRegistrationStore> CSqliteRegistrationStore::OpenReadOnly(const std::string& path,
-                                                                                 std::string& error)
-{
-    sqlite3* db = OpenDatabase(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX, error);
-    if (db == nullptr)
-        return nullptr;
-    return std::unique_ptr<CSqliteRegistrationStore>(new CSqliteRegistrationStore(db));
 }
 
 CSqliteRegistrationStore::~CSqliteRegistrationStore()
 {
-    // The committer uses the statements and the connection.
-    StopBatching();
     m_statements.reset();
     sqlite3_close(m_db);
 }
@@ -274,6 +229,8 @@ CSqliteRegistrationStore::~CSqliteRegistrationStore()
 void CSqliteRegistrationStore::CommitBatch(std::span<PendingRegistration* const> batch)
 {
     std::lock_guard lock(m_mutex);
+    if (!m_statements)
+        return FailBatch(batch, Outcome::Failed, "the database is open for reading only");
     if (!Exec(m_db, "BEGIN IMMEDIATE"))
         return FailBatch(batch, OutcomeOf(m_db), sqlite3_errmsg(m_db));
     for (PendingRegistration* pending : batch) {
@@ -363,7 +320,7 @@ bool CSqliteRegistrationStore::ReadRows(const std::string& since, const std::fun
         error = sqlite3_errmsg(m_db);
         return false;
     }
-    CStatement rows(m_db, kListing);
+    CStatement rows(m_db, ListingSql(kDialect).c_str());
     rows.Bind(1, since);
     while (rows.NextRow()) {
         ListingRow row;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tools/regserver/BatchedRegistrationStore.h"
+#include "tools/regserver/StoreEngine.h"
 
 #include <memory>
 #include <mutex>
@@ -11,15 +11,15 @@ struct sqlite3;
 // document, and the customer's fields, the applications and the devices
 // beside it. Safe to share between the server's worker threads; several
 // processes may share the file, one writing at a time.
-class CSqliteRegistrationStore : public CBatchedRegistrationStore {
+class CSqliteRegistrationStore final : public CStoreEngine {
 public:
-    // Creates the database (owner-only, it holds personal data) and its tables when missing.
-    static std::unique_ptr<CSqliteRegistrationStore> Open(const std::string& path, std::string& error);
-    // For listing: the database must exist, and is never written.
-    static std::unique_ptr<CSqliteRegistrationStore> OpenReadOnly(const std::string& path, std::string& error);
+    // Creates the database (owner-only, it holds personal data) and its tables when missing;
+    // read-only, the database must exist, and is never written.
+    static std::unique_ptr<CSqliteRegistrationStore> Open(const std::string& path, bool readOnly, std::string& error);
 
     ~CSqliteRegistrationStore() override;
 
+    void CommitBatch(std::span<PendingRegistration* const> batch) override;
     bool ReadRows(const std::string& since, const std::function<void(const ListingRow&)>& take,
                   std::string& error) override;
     bool AcceptsWrites(std::string& error) override;
@@ -28,8 +28,6 @@ private:
     struct Statements;
 
     explicit CSqliteRegistrationStore(sqlite3* db);
-    bool Prepare(std::string& error);
-    void CommitBatch(std::span<PendingRegistration* const> batch);
     bool StoreOne(PendingRegistration& pending);
     bool StoreRows(const Registration& registration, std::string_view document, std::string_view received,
                    std::string_view digest, long long& id);

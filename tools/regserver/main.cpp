@@ -22,10 +22,10 @@ namespace {
 
 // list and export: reads the database, never writes it. An output that could not be
 // written whole (a full disk, a closed pipe) is a failure, not a shorter listing.
-int ReadOut(const std::string& database, const std::function<bool(CRegistrationStore&, std::string&)>& read)
+int ReadOut(const StoreTarget& database, const std::function<bool(CRegistrationStore&, std::string&)>& read)
 {
     std::string error;
-    const auto store = CRegistrationStore::OpenReadOnly(database, error);
+    const auto store = CRegistrationStore::Open(database, CRegistrationStore::Access::ReadOnly, error);
     bool ok = store && read(*store, error);
     if (ok && !std::cout.flush()) {
         ok = false;
@@ -40,13 +40,13 @@ int ReadOut(const std::string& database, const std::function<bool(CRegistrationS
 
 int List(const ServerCommandLine& line)
 {
-    return ReadOut(line.database,
+    return ReadOut(*line.database,
                    [](CRegistrationStore& store, std::string& error) { return store.List(std::cout, error); });
 }
 
 int Export(const ServerCommandLine& line)
 {
-    return ReadOut(line.database, [&line](CRegistrationStore& store, std::string& error) {
+    return ReadOut(*line.database, [&line](CRegistrationStore& store, std::string& error) {
         CRegistrationExport exporter(std::cout, *line.exportFormat);
         const bool read = store.ReadRows(
             line.exportSince, [&exporter](const ListingRow& row) { exporter.Add(row); }, error);
@@ -198,7 +198,7 @@ int Serve(const ServerCommandLine& line)
             return 1;
         }
     }
-    const auto store = CRegistrationStore::Open(line.database, error);
+    const auto store = CRegistrationStore::Open(*line.database, CRegistrationStore::Access::ReadWrite, error);
     if (!store) {
         std::cerr << "kestrin-regserver: " << error << std::endl;
         return 1;

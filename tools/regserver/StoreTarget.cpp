@@ -1,4 +1,4 @@
-#include "tools/regserver/DatabaseTarget.h"
+#include "tools/regserver/StoreTarget.h"
 
 namespace {
 
@@ -27,9 +27,18 @@ std::string MaskPasswordParameter(const std::string& query)
 
 }  // namespace
 
-bool IsPostgresUri(const std::string& target)
+std::optional<StoreTarget> ParseStoreTarget(std::string_view text, std::string& error)
 {
-    return target.rfind("postgresql://", 0) == 0 || target.rfind("postgres://", 0) == 0;
+    constexpr std::string_view kSqliteScheme = "sqlite:";
+    if (text.starts_with("postgresql://") || text.starts_with("postgres://"))
+        return StoreTarget{StoreTarget::Engine::Postgres, std::string(text)};
+    if (text.starts_with(kSqliteScheme) && text.size() > kSqliteScheme.size())
+        return StoreTarget{StoreTarget::Engine::Sqlite, std::string(text.substr(kSqliteScheme.size()))};
+    if (text.ends_with(".db") && text.find("://") == std::string_view::npos)
+        return StoreTarget{StoreTarget::Engine::Sqlite, std::string(text)};
+    error = "--db " + MaskedUri(std::string(text)) +
+            ": not a store; give sqlite:PATH, a PATH ending in .db, or a postgresql:// URI";
+    return std::nullopt;
 }
 
 std::string MaskedUri(const std::string& uri)
