@@ -3,7 +3,8 @@
 # under /usr/lib; ours are plug-ins that the registry names and the wizard
 # loads by path, so the linker's cache has nothing to learn from them. The
 # package is rebuilt without those scripts, with the machine's inventory
-# folder and our own postrm.
+# folder and our own postrm, and with its files under /etc marked as conffiles
+# (the administrator's to change; dpkg keeps their changes).
 foreach(package IN LISTS CPACK_PACKAGE_FILES)
     if(NOT package MATCHES "\\.deb$")
         continue()
@@ -21,6 +22,13 @@ foreach(package IN LISTS CPACK_PACKAGE_FILES)
              GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
         file(COPY "${CPACK_KESTRIN_POSTRM}" DESTINATION "${tree}/DEBIAN"
              FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+    endif()
+    file(GLOB_RECURSE configuration RELATIVE "${tree}" "${tree}/etc/*")
+    if(configuration)
+        list(SORT configuration)
+        list(TRANSFORM configuration PREPEND "/")
+        list(JOIN configuration "\n" conffiles)
+        file(WRITE "${tree}/DEBIAN/conffiles" "${conffiles}\n")
     endif()
     execute_process(COMMAND dpkg-deb --root-owner-group -b "${tree}" "${package}"
                     OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)

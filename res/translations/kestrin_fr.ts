@@ -421,5 +421,21 @@ cliquez sur le bouton Composer.</translation>
         <source>Maximum length: %1</source>
         <translation>Longueur maximale&#xa0;: %1</translation>
     </message>
+    <message>
+        <source>1 Kestrin product waits to be registered</source>
+        <translation>1 produit Kestrin attend d&apos;être enregistré</translation>
+    </message>
+    <message>
+        <source>%1 Kestrin products wait to be registered</source>
+        <translation>%1 produits Kestrin attendent d&apos;être enregistrés</translation>
+    </message>
+    <message>
+        <source>Products installed on this computer can be registered now with the Kestrin registration wizard.</source>
+        <translation>Des produits installés sur cet ordinateur peuvent être enregistrés dès maintenant avec l&apos;assistant d&apos;enregistrement Kestrin.</translation>
+    </message>
+    <message>
+        <source>Register now</source>
+        <translation>Enregistrer maintenant</translation>
+    </message>
 </context>
 </TS>

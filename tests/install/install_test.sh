@@ -50,7 +50,9 @@ for file in bin/kestrinreg bin/kestrin-packet bin/kestrin-regserver lib/kestrin/
             share/metainfo/example.kestrin.kestrinreg.metainfo.xml \
             share/man/man1/kestrin-packet.1.gz share/man/man1/kestrin-regserver.1.gz \
             share/icons/hicolor/16x16/apps/kestrinreg.png share/icons/hicolor/32x32/apps/kestrinreg.png \
-            share/icons/hicolor/48x48/apps/kestrinreg.png share/icons/hicolor/128x128/apps/kestrinreg.png; do
+            share/icons/hicolor/48x48/apps/kestrinreg.png share/icons/hicolor/128x128/apps/kestrinreg.png \
+            bin/kestrin-login-offer lib/kestrin/libkestrinnotify.so share/man/man1/kestrin-login-offer.1.gz \
+            etc/xdg/autostart/kestrin-login-offer.desktop; do
     [ -f "$prefix/$file" ] || fail "not installed: $file"
 done
 
@@ -78,6 +80,8 @@ grep -rlF "$build" "$prefix/share" && fail "installed data files name the build 
 
 if command -v desktop-file-validate >/dev/null; then
     desktop-file-validate "$prefix/share/applications/kestrinreg.desktop" || fail "desktop entry does not validate"
+    desktop-file-validate "$prefix/etc/xdg/autostart/kestrin-login-offer.desktop" ||
+        fail "the autostart entry does not validate"
 else
     fail "desktop-file-validate is missing (package desktop-file-utils, scripts/bootstrap)"
 fi
@@ -110,6 +114,11 @@ for expected in ID=Monitor majorRev=5 ID=QS123 model=1000; do
 done
 database=$work/data/kestrin/registration.db
 [ "$(stat -c %a "$database" 2>/dev/null)" = 600 ] || fail "no database with mode 0600 at $database"
+
+# The installed login offer finds the agent and its notification module from the prefix: the
+# items above wait, but without a session bus it posts nothing, says nothing and ends with 0.
+offer_said=$(run_clean "$prefix/bin/kestrin-login-offer" 2>&1) || fail "kestrin-login-offer ended with $?: $offer_said"
+[ -z "$offer_said" ] || fail "kestrin-login-offer said: $offer_said"
 
 # The installed packet tool finds the same hive beside its folder (without an
 # agent it ends with 3).

@@ -31,14 +31,21 @@ lacks() {
 depends_on() { dpkg-deb -f "$1" Depends | tr ',' '\n' | grep -q "^ *$2"; }
 
 has "$wizard" usr/bin/kestrinreg usr/bin/kestrin-packet usr/lib/kestrin/libravirezo.so \
-    usr/share/man/man1/kestrinreg.1.gz usr/share/doc/kestrinreg/copyright
+    usr/share/man/man1/kestrinreg.1.gz usr/share/doc/kestrinreg/copyright \
+    usr/bin/kestrin-login-offer usr/lib/kestrin/libkestrinnotify.so usr/share/man/man1/kestrin-login-offer.1.gz \
+    etc/xdg/autostart/kestrin-login-offer.desktop
+[ "$(dpkg-deb -I "$wizard" conffiles)" = /etc/xdg/autostart/kestrin-login-offer.desktop ] ||
+    fail "kestrinreg's conffiles: $(dpkg-deb -I "$wizard" conffiles)"
+dpkg-deb --fsys-tarfile "$wizard" | tar -xO ./etc/xdg/autostart/kestrin-login-offer.desktop >"$work/autostart.desktop"
+desktop-file-validate "$work/autostart.desktop" || fail "the autostart entry is not valid"
 lacks "$wizard" usr/bin/kestrin-regserver usr/share/man/man1/kestrin-regserver.1.gz \
     lib/systemd/system/kestrin-regserver.service
 has "$server" usr/bin/kestrin-regserver usr/share/man/man1/kestrin-regserver.1.gz \
     lib/systemd/system/kestrin-regserver.service lib/systemd/system/kestrin-regserver.socket \
     usr/share/doc/kestrin-regserver/copyright usr/share/doc/kestrin-regserver/changelog.gz \
     usr/share/doc/kestrin-regserver/examples/regserver.conf usr/share/doc/kestrin-regserver/examples/nginx-site.conf
-lacks "$server" usr/bin/kestrinreg usr/lib/kestrin/libravirezo.so var/lib/kestrin/
+lacks "$server" usr/bin/kestrinreg usr/lib/kestrin/libravirezo.so var/lib/kestrin/ \
+    etc/xdg/autostart/kestrin-login-offer.desktop
 dpkg-deb --ctrl-tarfile "$server" | tar -t | grep -q postrm && fail "kestrin-regserver carries a postrm"
 
 for library in libqt6widgets6 libsqlite3-0; do

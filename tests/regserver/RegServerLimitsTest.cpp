@@ -20,6 +20,7 @@
 #include <fstream>
 #include <future>
 #include <memory>
+#include <sstream>
 #include <thread>
 
 namespace {
@@ -221,7 +222,7 @@ TEST_F(RegServerLimits, PipelinedRequestsAreAnsweredInOrder)
     std::vector<int> expected;
     for (int i = 0; i < 11; ++i) {
         const std::string name = "Pipelined" + std::to_string(i);
-        requests += i == 5 ? std::string("GET ") + kPath + "?PACKET=Pj4+ HTTP/1.1\r\n\r\n"
+        requests += i == 5 ? std::string("GET ") + kPath + "?PACKET=Pj4+ HTTP/1.1\r\nHost: h\r\n\r\n"
                            : (i % 2 == 0 ? GetRequest(name) : PostRequest(name));
         expected.push_back(i == 5 ? 400 : 200);
     }
@@ -236,6 +237,87 @@ TEST_F(RegServerLimits, PipelinedRequestsAreAnsweredInOrder)
         }
     }
     EXPECT_EQ(Stored(), 10);
+}
+
+struct FramingCase {
+    const char* what;
+    std::string request;  // "{P}" stands for a packet of the round's own, "{C}" for it chunked, "{L}" for its length
+    int status;
+    bool stored;
+    int next;  // the status a request pipelined behind it gets; 0: the connection closes unanswered
+};
+
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to)
+{
+    for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// Where framing is ambiguous the request is refused and the connection closed, so that
+// nothing smuggled in its body or behind it is ever taken as a request.
+TEST_F(RegServerLimits, FramingIsStrictAndARefusalEndsTheConnection)
+{
+    Start();
+    const auto post = [](const std::string& framing, const std::string& body, const char* version = "HTTP/1.1") {
+        return std::string("POST ") + kPath + " " + version + "\r\nHost: h\r\n" + framing + "\r\n" + body;
+    };
+    const std::string length = "Content-Length: {L}\r\n";
+    const std::string chunked = "Transfer-Encoding: chunked\r\n";
+    const std::string get = std::string("GET ") + kPath + "?{P}";
+    const std::vector<FramingCase> cases = {
+        {"plain length", post(length, "{P}"), 200, true, 200},
+        {"chunked", post(chunked, "{C}"), 200, true, 200},
+        {"chunked in capitals", post("Transfer-Encoding: Chunked\r\n", "{C}"), 200, true, 200},
+        {"empty length, a request as body", post("Content-Length:\r\n", get + " HTTP/1.1\r\nHost: h\r\n\r\n"), 400,
+         false, 0},
+        {"empty length and chunked", post("Content-Length: \r\n" + chunked, "{C}"), 400, false, 0},
+        {"length with a plus", post("Content-Length: +{L}\r\n", "{P}"), 400, false, 0},
+        {"negative length", post("Content-Length: -1\r\n", "{P}"), 400, false, 0},
+        {"listed lengths", post("Content-Length: {L}, {L}\r\n", "{P}"), 400, false, 0},
+        {"equal lengths twice", post(length + length, "{P}"), 400, false, 0},
+        {"differing lengths", post(length + "Content-Length: 0\r\n", "{P}"), 400, false, 0},
+        {"spaces inside the length", post("Content-Length: 1 0\r\n", "{P}"), 400, false, 0},
+        {"length and chunked", post(length + chunked, "{C}"), 400, false, 0},
+        {"chunked twice", post(chunked + chunked, "{C}"), 400, false, 0},
+        {"a coding before chunked", post("Transfer-Encoding: gzip, chunked\r\n", "{C}"), 501, false, 0},
+        {"chunk size after a space", post(chunked, " {C}"), 400, false, 0},
+        {"HTTP/1.0 with chunked", post(chunked, "{C}", "HTTP/1.0"), 400, false, 0},
+        {"HTTP/1.0 with chunked kept alive", post("Connection: keep-alive\r\n" + chunked, "{C}", "HTTP/1.0"), 400,
+         false, 0},
+        {"HTTP/1.1 without Host", get + " HTTP/1.1\r\n\r\n", 400, false, 0},
+        {"two Host headers", get + " HTTP/1.1\r\nHost: a\r\nHost: b\r\n\r\n", 400, false, 0},
+        {"a control character in a value", get + " HTTP/1.1\r\nHost: h\r\nX-Note: a\x01z\r\n\r\n", 400, false, 0},
+        {"HTTP/1.0 without Host", get + " HTTP/1.0\r\nConnection: keep-alive\r\n\r\n", 200, true, 200},
+        {"absolute form", "GET http://127.0.0.1" + std::string(kPath) + "?{P} HTTP/1.1\r\nHost: h\r\n\r\n", 200, true,
+         200},
+        {"absolute form, another scheme",
+         "GET ftp://127.0.0.1" + std::string(kPath) + "?{P} HTTP/1.1\r\nHost: h\r\n\r\n", 400, false, 0},
+        {"HTTP/2 preface", "PRI * HTTP/2.0\r\n\r\nSM\r\n\r\n", 505, false, 0},
+    };
+    long long stored = 0;
+    int round = 0;
+    for (const FramingCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ++round;
+        // A customer of the round's own: a document sent again would be a replay, never stored twice.
+        const std::string packet = PacketFor("Framed" + std::to_string(round));
+        std::ostringstream hexSize;
+        hexSize << std::hex << packet.size();
+        std::string request = ReplaceAll(c.request, "{C}", hexSize.str() + "\r\n{P}\r\n0\r\n\r\n");
+        request = ReplaceAll(ReplaceAll(request, "{L}", std::to_string(packet.size())), "{P}", packet);
+
+        CRawConnection connection(Port());
+        ASSERT_TRUE(connection.Send(request + GetRequest("Next" + std::to_string(round))));
+        const RawResponse response = connection.ReadResponse(kAnswerWait);
+        EXPECT_EQ(response.status, c.status) << response.body;
+        if (c.status >= 400) {
+            EXPECT_EQ(response.headers.count("connection") ? response.headers.at("connection") : "", "close");
+        }
+        EXPECT_EQ(connection.ReadResponse(kAnswerWait).status, c.next);
+        stored += (c.stored ? 1 : 0) + (c.next == 200 ? 1 : 0);
+        EXPECT_EQ(Stored(), stored);
+    }
 }
 
 TEST_F(RegServerLimits, OnlyGetAndPostStore)
@@ -261,8 +343,9 @@ TEST_F(RegServerLimits, ABodyAnnouncedWithExpectIsInvitedThenRead)
     Start();
     const std::string body = PacketFor("Expecting");
     CRawConnection connection(Port());
-    ASSERT_TRUE(connection.Send(std::string("POST ") + kPath + " HTTP/1.1\r\nExpect: 100-continue\r\nContent-Length: " +
-                                std::to_string(body.size()) + "\r\n\r\n"));
+    ASSERT_TRUE(connection.Send(
+        std::string("POST ") + kPath +
+        " HTTP/1.1\r\nHost: h\r\nExpect: 100-continue\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n"));
     EXPECT_EQ(connection.ReadResponse(kAnswerWait).status, 100);
     ASSERT_TRUE(connection.Send(body));
     EXPECT_EQ(connection.ReadResponse(kAnswerWait).status, 200);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <optional>
 
 namespace {
 
@@ -22,13 +23,55 @@ bool IsToken(std::string_view text)
     return !text.empty() && std::all_of(text.begin(), text.end(), IsTokenChar);
 }
 
+bool IsDigit(char ch)
+{
+    return ch >= '0' && ch <= '9';
+}
+
+// Field values may hold tabs and bytes above ASCII, never other controls.
+bool IsControl(char ch)
+{
+    const auto byte = static_cast<unsigned char>(ch);
+    return (byte < 0x20 && byte != '\t') || byte == 0x7F;
+}
+
+// The path and query of a request target in origin form ("/p?q") or absolute form ("http://host/p?q"),
+// which a server must take as well; nothing when it is neither.
+std::optional<std::string> OriginForm(std::string_view target)
+{
+    const bool controls = std::any_of(target.begin(), target.end(),
+                                      [](char ch) { return static_cast<unsigned char>(ch) <= 0x20 || ch == 0x7F; });
+    if (target.empty() || controls || target.find('#') != std::string_view::npos)
+        return std::nullopt;
+    if (target.front() == '/')
+        return std::string(target);
+    const std::size_t schemeEnd = target.find("://");
+    if (schemeEnd == std::string_view::npos)
+        return std::nullopt;
+    const std::string scheme = AsciiLower(target.substr(0, schemeEnd));
+    if (scheme != "http" && scheme != "https")
+        return std::nullopt;
+    const std::string_view rest = target.substr(schemeEnd + 3);
+    const std::size_t pathStart = std::min(rest.find_first_of("/?"), rest.size());
+    const std::string_view authority = rest.substr(0, pathStart);
+    if (authority.empty() || authority.find('@') != std::string_view::npos)
+        return std::nullopt;
+    const std::string_view path = rest.substr(pathStart);
+    return path.empty() || path.front() == '?' ? "/" + std::string(path) : std::string(path);
+}
+
+std::string_view TrimEnd(std::string_view text)
+{
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
+    return text;
+}
+
 std::string_view Trim(std::string_view text)
 {
     while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
         text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
-        text.remove_suffix(1);
-    return text;
+    return TrimEnd(text);
 }
 
 // A line without its line break; a bare LF ends a line as CRLF does.
@@ -149,34 +192,32 @@ bool CHttpRequestParser::ParseRequestLine(std::string_view line)
 {
     const std::size_t space1 = line.find(' ');
     const std::size_t space2 = line.find(' ', space1 == std::string_view::npos ? line.size() : space1 + 1);
-    if (space2 == std::string_view::npos || line.find(' ', space2 + 1) != std::string_view::npos) {
-        Fail(400, "Bad request: the request line is not METHOD TARGET HTTP/1.x.");
-        return false;
-    }
+    if (space2 == std::string_view::npos || line.find(' ', space2 + 1) != std::string_view::npos)
+        return RefuseLine();
     const std::string_view method = line.substr(0, space1);
     const std::string_view target = line.substr(space1 + 1, space2 - space1 - 1);
     const std::string_view version = line.substr(space2 + 1);
-    const bool controls = std::any_of(target.begin(), target.end(),
-                                      [](char ch) { return static_cast<unsigned char>(ch) <= 0x20 || ch == 0x7F; });
-    if (!IsToken(method) || target.empty() || target.front() != '/' || controls) {
-        Fail(400, "Bad request: the request line is not METHOD TARGET HTTP/1.x.");
-        return false;
-    }
     if (version.size() != 8 || version.substr(0, 5) != "HTTP/" ||
         !std::isdigit(static_cast<unsigned char>(version[5])) || version[6] != '.' ||
-        !std::isdigit(static_cast<unsigned char>(version[7]))) {
-        Fail(400, "Bad request: the request line is not METHOD TARGET HTTP/1.x.");
-        return false;
-    }
-    if (version[5] != '1') {
-        Fail(505, "HTTP version not supported: only HTTP/1.0 and HTTP/1.1.");
-        return false;
-    }
+        !std::isdigit(static_cast<unsigned char>(version[7])))
+        return RefuseLine();
+    // Before the target: the HTTP/2 preface ("PRI * HTTP/2.0") is told which versions are spoken.
+    if (version[5] != '1')
+        return Refuse(505, "HTTP version not supported: only HTTP/1.0 and HTTP/1.1.");
+    std::optional<std::string> path = OriginForm(target);
+    if (!IsToken(method) || !path)
+        return RefuseLine();
     m_request.method = method;
-    m_request.target = target;
+    m_request.target = std::move(*path);
     m_request.minorVersion = version[7] - '0';
     m_keepAlive = m_request.minorVersion >= 1;
     return true;
+}
+
+bool CHttpRequestParser::RefuseLine()
+{
+    Fail(400, "Bad request: the request line is not METHOD TARGET HTTP/1.x.");
+    return false;
 }
 
 bool CHttpRequestParser::ParseHeaderLine(std::string_view line)
@@ -188,7 +229,7 @@ bool CHttpRequestParser::ParseHeaderLine(std::string_view line)
         return false;
     }
     const std::string_view value = Trim(line.substr(colon + 1));
-    if (std::any_of(value.begin(), value.end(), [](char ch) { return ch == '\0' || ch == '\r'; })) {
+    if (std::any_of(value.begin(), value.end(), IsControl)) {
         Fail(400, "Bad request: a header value holds a control character.");
         return false;
     }
@@ -198,21 +239,21 @@ bool CHttpRequestParser::ParseHeaderLine(std::string_view line)
 
 bool CHttpRequestParser::StartBody()
 {
-    std::string_view length;
-    bool chunked = false;
+    std::optional<std::string_view> length;
+    std::optional<std::string_view> coding;
+    std::size_t hosts = 0;
     for (const auto& [name, value] : m_request.headers) {
         if (name == "content-length") {
-            if (!length.empty() && length != value) {
-                Fail(400, "Bad request: Content-Length given twice.");
-                return false;
-            }
+            // A second length, equal or not, is what request smuggling is made of.
+            if (length)
+                return Refuse(400, "Bad request: Content-Length given twice.");
             length = value;
         } else if (name == "transfer-encoding") {
-            if (chunked || AsciiLower(value) != "chunked") {
-                Fail(501, "Not implemented: the only transfer coding taken is chunked.");
-                return false;
-            }
-            chunked = true;
+            if (coding)
+                return Refuse(400, "Bad request: Transfer-Encoding given twice.");
+            coding = value;
+        } else if (name == "host") {
+            ++hosts;
         } else if (name == "connection") {
             if (ListHas(value, "close"))
                 m_keepAlive = false;
@@ -222,31 +263,38 @@ bool CHttpRequestParser::StartBody()
             m_expectContinue = AsciiLower(value) == "100-continue";
         }
     }
-    if (chunked && !length.empty()) {
-        // Either could frame the body: a request smuggling stance, refused.
-        Fail(400, "Bad request: both Content-Length and Transfer-Encoding.");
-        return false;
-    }
-    if (chunked) {
+    if (m_request.minorVersion >= 1 && hosts != 1)
+        return Refuse(400, "Bad request: an HTTP/1.1 request has exactly one Host header.");
+    if (coding && m_request.minorVersion == 0)
+        return Refuse(400, "Bad request: Transfer-Encoding in an HTTP/1.0 request.");
+    // Either could frame the body: a request smuggling stance, refused.
+    if (coding && length)
+        return Refuse(400, "Bad request: both Content-Length and Transfer-Encoding.");
+    if (coding) {
+        if (AsciiLower(*coding) != "chunked")
+            return Refuse(501, "Not implemented: the only transfer coding taken is chunked.");
         m_phase = Phase::ChunkSize;
         return true;
     }
     std::size_t size = 0;
-    if (!length.empty()) {
-        const auto [end, ec] = std::from_chars(length.data(), length.data() + length.size(), size);
-        if (ec == std::errc::result_out_of_range || (ec == std::errc() && size > m_limits.maxBody)) {
-            Fail(413, "Request body too large: the limit is 1 MiB.");
-            return false;
-        }
-        if (ec != std::errc() || end != length.data() + length.size()) {
-            Fail(400, "Bad request: Content-Length is not a number.");
-            return false;
-        }
+    if (length) {
+        // Digits only: no sign, no list, no spaces inside, not empty.
+        if (length->empty() || !std::all_of(length->begin(), length->end(), IsDigit))
+            return Refuse(400, "Bad request: Content-Length is not a number.");
+        const auto [end, ec] = std::from_chars(length->data(), length->data() + length->size(), size);
+        if (ec != std::errc() || size > m_limits.maxBody)
+            return Refuse(413, "Request body too large: the limit is 1 MiB.");
     }
     m_remaining = size;
     m_expectContinue = m_expectContinue && size > 0;
     m_phase = size > 0 ? Phase::Body : Phase::Done;
     return true;
+}
+
+bool CHttpRequestParser::Refuse(int status, std::string message)
+{
+    Fail(status, std::move(message));
+    return false;
 }
 
 bool CHttpRequestParser::TakeBody(std::string& input)
@@ -286,7 +334,8 @@ CHttpRequestParser::Status CHttpRequestParser::ReadChunked(std::string& input)
             if (line.empty())
                 m_phase = Phase::Done;
         } else {
-            const std::string_view digits = Trim(line.substr(0, line.find(';')));
+            // Spaces may stand before an extension's ';', never before the size.
+            const std::string_view digits = TrimEnd(line.substr(0, line.find(';')));
             std::size_t size = 0;
             const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), size, 16);
             if (ec == std::errc::result_out_of_range ||

@@ -49,9 +49,12 @@ private:
     bool TakeBody(std::string& input);
     bool ParseHead(std::string_view head);
     bool ParseRequestLine(std::string_view line);
+    bool RefuseLine();
     bool ParseHeaderLine(std::string_view line);
     bool StartBody();
     Status Fail(int status, std::string message);
+    // Fail for the steps that answer whether they went well.
+    bool Refuse(int status, std::string message);
 
     HttpLimits m_limits;
     Phase m_phase = Phase::Head;
