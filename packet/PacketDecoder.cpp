@@ -1,5 +1,6 @@
 #include "packet/PacketDecoder.h"
 
+#include "packet/DocumentNames.h"
 #include "packet/PacketAlphabet.h"
 #include "platform/text/Text.h"
 
@@ -8,7 +9,8 @@
 
 namespace {
 
-constexpr std::string_view kFieldPrefix = "PACKET=";
+// "PACKET=": the form field's name and its equals sign.
+constexpr std::string_view kFieldName = document::kPacketField.narrow();
 
 std::string Describe(char ch)
 {
@@ -53,14 +55,16 @@ private:
 void SkipFieldPrefix(CEscapedReader& reader)
 {
     const std::size_t start = reader.Position();
-    for (char expected : kFieldPrefix) {
+    std::size_t matched = 0;
+    for (; matched <= kFieldName.size(); ++matched) {
+        const char expected = matched < kFieldName.size() ? kFieldName[matched] : '=';
         char ch = 0;
         std::size_t offset = 0;
-        if (reader.AtEnd() || !reader.Next(ch, offset) || ch != expected) {
-            reader.Rewind(start);
-            return;
-        }
+        if (reader.AtEnd() || !reader.Next(ch, offset) || ch != expected)
+            break;
     }
+    if (matched <= kFieldName.size())
+        reader.Rewind(start);
 }
 
 // Gathers groups of four characters and turns each into up to three bytes.

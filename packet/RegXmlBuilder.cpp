@@ -4,17 +4,42 @@
 #include "data/PropertyBatch.h"
 #include "data/PropertyNames.h"
 #include "data/RegPropertyList.h"
+#include "packet/DocumentNames.h"
 #include "packet/PacketEncoder.h"
 #include "packet/XmlText.h"
 
 #include <new>
 #include <span>
+#include <string_view>
+#include <utility>
 
 namespace {
 
 constexpr char16_t kDeclaration[] = u"<?xml version=\"1.0\"?>";
-constexpr char16_t kRootStart[] = u"<registration type=\"agent\" version=\"1.0\">";
-constexpr char16_t kRootEnd[] = u"</registration>";
+
+void AppendTag(std::u16string_view name, std::u16string& out, bool end = false)
+{
+    out += end ? u"</" : u"<";
+    out += name;
+    out += u'>';
+}
+
+// <registration type="agent" version="1.0">
+void AppendRootStart(std::u16string& out)
+{
+    using namespace document;
+    out += u'<';
+    out += kRoot.wide();
+    for (const auto& [name, value] :
+         {std::pair{kTypeAttribute.wide(), kType.wide()}, std::pair{kVersionAttribute.wide(), kVersion.wide()}}) {
+        out += u' ';
+        out += name;
+        out += u"=\"";
+        out += value;
+        out += u'"';
+    }
+    out += u'>';
+}
 
 // A value is handed on as a NUL-terminated text: a NUL inside it would cut it
 // short, so it becomes U+FFFD like the other characters XML forbids.
@@ -37,20 +62,17 @@ void AppendProperty(CRegXmlBuilder& builder, const CRegProperty& property, std::
 }
 
 struct ItemKind {
-    const char16_t* listStart;
-    const char16_t* listEnd;
-    const char16_t* itemStart;
-    const char16_t* itemEnd;
+    std::u16string_view list;
+    std::u16string_view item;
     std::span<const char16_t* const> properties;
     LONG (IRavIrezo::*count)();
     LONG (IRavIrezo::*read)(CRegPropertyList*, LONG);
 };
 
-constexpr ItemKind kApplications = {u"<applicationList>",      u"</applicationList>", u"<application>",
-                                    u"</application>",         kApplicationOrder,     &IRavIrezo::GetApplicationCount,
-                                    &IRavIrezo::GetApplication};
-constexpr ItemKind kDevices = {u"<deviceList>", u"</deviceList>",           u"<device>",          u"</device>",
-                               kDeviceOrder,    &IRavIrezo::GetDeviceCount, &IRavIrezo::GetDevice};
+constexpr ItemKind kApplications = {document::kApplicationList.wide(), document::kApplication.wide(), kApplicationOrder,
+                                    &IRavIrezo::GetApplicationCount, &IRavIrezo::GetApplication};
+constexpr ItemKind kDevices = {document::kDeviceList.wide(), document::kDevice.wide(), kDeviceOrder,
+                               &IRavIrezo::GetDeviceCount, &IRavIrezo::GetDevice};
 
 // Appends every pending item of one kind.
 void AppendPendingItems(CRegXmlBuilder& builder, const ItemKind& kind, std::u16string& out)
@@ -63,14 +85,23 @@ void AppendPendingItems(CRegXmlBuilder& builder, const ItemKind& kind, std::u16s
         if (registered == nullptr || registered->GetValue() != kValuePending || id == nullptr || id->GetValue().empty())
             return;
         std::u16string scratch;
-        builder.AppendStartTag(kind.itemStart, kPropId, NulFree(id->GetValue(), scratch), out);
+        std::u16string start;
+        AppendTag(kind.item, start);
+        builder.AppendStartTag(start.c_str(), document::kItemId.c_wide(), NulFree(id->GetValue(), scratch), out);
         for (UINT j = 0; j < list.Entries(); ++j) {
             const CRegProperty* property = list.At(j);
             if (property != registered && property != id && !property->GetValue().empty())
                 AppendProperty(builder, *property, out);
         }
-        out += kind.itemEnd;
+        AppendTag(kind.item, out, true);
     });
+}
+
+void AppendItemList(CRegXmlBuilder& builder, const ItemKind& kind, std::u16string& out)
+{
+    AppendTag(kind.list, out);
+    AppendPendingItems(builder, kind, out);
+    AppendTag(kind.list, out, true);
 }
 
 }  // namespace
@@ -92,16 +123,16 @@ CRegXmlBuilder::~CRegXmlBuilder() = default;
 void CRegXmlBuilder::BuildDocument(std::u16string& out)
 {
     out = kDeclaration;
-    out += kRootStart;
+    AppendRootStart(out);
     BuildCustomer(out);
     BuildApplicationList(out);
     BuildDeviceList(out);
-    out += kRootEnd;
+    AppendTag(document::kRoot.wide(), out, true);
 }
 
 void CRegXmlBuilder::BuildCustomer(std::u16string& out)
 {
-    out += u"<customer>";
+    AppendTag(document::kCustomer.wide(), out);
     if (g_pAgent != nullptr) {
         CPropertyBatch customer(kCustomerPageOrder);
         customer.Add(kContactPageOrder);
@@ -113,21 +144,17 @@ void CRegXmlBuilder::BuildCustomer(std::u16string& out)
                 AppendProperty(*this, *property, out);
         }
     }
-    out += u"</customer>";
+    AppendTag(document::kCustomer.wide(), out, true);
 }
 
 void CRegXmlBuilder::BuildApplicationList(std::u16string& out)
 {
-    out += kApplications.listStart;
-    AppendPendingItems(*this, kApplications, out);
-    out += kApplications.listEnd;
+    AppendItemList(*this, kApplications, out);
 }
 
 void CRegXmlBuilder::BuildDeviceList(std::u16string& out)
 {
-    out += kDevices.listStart;
-    AppendPendingItems(*this, kDevices, out);
-    out += kDevices.listEnd;
+    AppendItemList(*this, kDevices, out);
 }
 
 void CRegXmlBuilder::AppendElement(const char16_t* name, const char16_t* value, std::u16string& out)

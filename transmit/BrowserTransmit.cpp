@@ -1,5 +1,6 @@
 #include "transmit/BrowserTransmit.h"
 
+#include "packet/DocumentNames.h"
 #include "packet/RegXmlBuilder.h"
 #include "platform/com/Unknown.h"
 #include "platform/process/OpenCommand.h"
@@ -40,7 +41,7 @@ LONG CBrowserTransmit::Send()
     // An unencodable document is refused rather than sent empty or as it is.
     if (const HRESULT encoded = builder.EncodePacket(packet); FAILED(encoded))
         return encoded;
-    const std::u16string field = u"PACKET=" + packet;
+    const std::u16string field = std::u16string(document::kPacketField.wide()) + u'=' + packet;
 
     std::u16string url;
     ReadRegistrationSetting(url, u"URL", IDS_DEFAULT_URL);

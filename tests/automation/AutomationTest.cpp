@@ -1,4 +1,6 @@
 #include "platform/com/Automation.h"
+#include "platform/text/Text.h"
+#include "tests/support/CaseNames.h"
 
 #include <gtest/gtest.h>
 
@@ -139,6 +141,11 @@ struct ClassIdCase {
     HRESULT result;
 };
 
+void PrintTo(const ClassIdCase& c, std::ostream* os)
+{
+    *os << testing::PrintToString(ToUtf8(c.text));
+}
+
 class ClassIdTest : public testing::TestWithParam<ClassIdCase> {};
 
 TEST_P(ClassIdTest, ParsesOnlyTheBracedForm)
@@ -157,6 +164,7 @@ INSTANTIATE_TEST_SUITE_P(Forms, ClassIdTest,
                                          ClassIdCase{u"{0002DF01-0000-0000-C000-000000000046} ", CO_E_CLASSSTRING},
                                          ClassIdCase{u"{0002DF01-0000-0000-C000-00000000004G}", CO_E_CLASSSTRING},
                                          ClassIdCase{u"{0002DF01+0000-0000-C000-000000000046}", CO_E_CLASSSTRING},
-                                         ClassIdCase{u"", CO_E_CLASSSTRING}));
+                                         ClassIdCase{u"", CO_E_CLASSSTRING}),
+                         [](const auto& info) { return TestNameFromText(std::u16string_view(info.param.text)); });
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "packet/PacketDecoder.h"
+#include "tests/support/CaseNames.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,11 @@ struct GoodCase {
     const char* input;
     std::string bytes;
 };
+
+void PrintTo(const GoodCase& c, std::ostream* os)
+{
+    *os << testing::PrintToString(std::string(c.input));
+}
 
 class DecodeGood : public testing::TestWithParam<GoodCase> {};
 
@@ -27,13 +33,19 @@ INSTANTIATE_TEST_SUITE_P(Packets, DecodeGood,
                                          GoodCase{"PACKET=YWJj", "abc"},
                                          // What a form post makes of "]", "/" and "=".
                                          GoodCase{"PACKET%3DPj4%5D", ">>>"}, GoodCase{"PACKET=Pz8%2f", "???"},
-                                         GoodCase{"YQ%3D%3D", "a"}, GoodCase{"AAAA", std::string(3, '\0')}));
+                                         GoodCase{"YQ%3D%3D", "a"}, GoodCase{"AAAA", std::string(3, '\0')}),
+                         [](const auto& info) { return TestNameFromText(info.param.input); });
 
 struct BadCase {
     const char* input;
     const char* error;
     std::size_t offset;
 };
+
+void PrintTo(const BadCase& c, std::ostream* os)
+{
+    *os << testing::PrintToString(std::string(c.input));
+}
 
 class DecodeBad : public testing::TestWithParam<BadCase> {};
 
@@ -62,6 +74,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCase{"YR==", "unused bits of the last character before the padding are not zero", 1},
                     BadCase{"YWJ=", "unused bits of the last character before the padding are not zero", 2},
                     BadCase{"YW%4", "malformed percent escape", 2}, BadCase{"YW%G1", "malformed percent escape", 2},
-                    BadCase{"PACKET%3", "malformed percent escape", 6}));
+                    BadCase{"PACKET%3", "malformed percent escape", 6}),
+    [](const auto& info) { return TestNameFromText(info.param.input); });
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "platform/com/Unknown.h"
 #include "platform/text/Text.h"
 #include "tests/packet/AgentFixture.h"
+#include "tests/support/CaseNames.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +12,15 @@
 namespace {
 
 struct WorkedExample {
-    const char* what;
+    const char* name;
     std::u16string text;
     const char16_t* packet;
 };
+
+void PrintTo(const WorkedExample& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class EncodePacketTest : public AgentFixture, public testing::WithParamInterface<WorkedExample> {};
 
@@ -23,7 +29,7 @@ TEST_P(EncodePacketTest, GivesThePacket)
     CRegXmlBuilder builder;
     std::u16string text = GetParam().text;
     EXPECT_EQ(builder.EncodePacket(text), S_OK);
-    EXPECT_EQ(ToUtf8(text), ToUtf8(GetParam().packet)) << GetParam().what;
+    EXPECT_EQ(ToUtf8(text), ToUtf8(GetParam().packet)) << GetParam().name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -36,7 +42,8 @@ INSTANTIATE_TEST_SUITE_P(
                     WorkedExample{"declaration", u"<?xml version=\"1.0\"?>", u"PD94bWwgdmVyc2lvbj0iMS4wIj8]"},
                     WorkedExample{"value 62 twice", u"\u00FB\u00EF", u"]]8="},
                     WorkedExample{"unsigned high bytes", u"caf\u00E9", u"Y2Fm6Q=="},
-                    WorkedExample{"NUL travels", std::u16string(u"a\0b", 3), u"YQBi"}));
+                    WorkedExample{"NUL travels", std::u16string(u"a\0b", 3), u"YQBi"}),
+    CaseTitle());
 
 TEST_F(AgentFixture, EncodesTheBuiltDocumentIntoAPacketThatDecodesToItsBytes)
 {
@@ -56,9 +63,14 @@ TEST_F(AgentFixture, EncodesTheBuiltDocumentIntoAPacketThatDecodesToItsBytes)
 }
 
 struct RefusedText {
-    const char* what;
+    const char* name;
     std::u16string text;
 };
+
+void PrintTo(const RefusedText& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class EncodePacketRefusesTest : public AgentFixture, public testing::WithParamInterface<RefusedText> {};
 
@@ -67,13 +79,14 @@ TEST_P(EncodePacketRefusesTest, ReportsFailureAndLeavesNoDocument)
 {
     CRegXmlBuilder builder;
     std::u16string text = GetParam().text;
-    EXPECT_EQ(builder.EncodePacket(text), E_INVALIDARG) << GetParam().what;
-    EXPECT_TRUE(text.empty()) << GetParam().what;
+    EXPECT_EQ(builder.EncodePacket(text), E_INVALIDARG) << GetParam().name;
+    EXPECT_TRUE(text.empty()) << GetParam().name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, EncodePacketRefusesTest,
                          testing::Values(RefusedText{"empty", u""}, RefusedText{"beyond Latin-1", u"<a>\u0141</a>"},
-                                         RefusedText{"surrogate", u"<a>\U0001F600</a>"}));
+                                         RefusedText{"surrogate", u"<a>\U0001F600</a>"}),
+                         CaseTitle());
 
 // Random byte strings of every length up to a few groups and some long ones:
 // the packet has the right length, only alphabet characters, and decodes back.

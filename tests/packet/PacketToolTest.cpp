@@ -1,5 +1,6 @@
 // Runs the built kestrin-packet with input on stdin and checks what it prints and how it exits.
 
+#include "tests/support/CaseNames.h"
 #include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
@@ -97,6 +98,11 @@ struct BadInput {
     const char* message;
 };
 
+void PrintTo(const BadInput& c, std::ostream* os)
+{
+    *os << c.command << ' ' << testing::PrintToString(c.input);
+}
+
 class PacketToolBadInputTest : public PacketToolTest, public testing::WithParamInterface<BadInput> {};
 
 TEST_P(PacketToolBadInputTest, ExitsTwoWithOneLine)
@@ -119,7 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
                     BadInput{"encode", "\xC3\xA9\xE2\x82", "malformed UTF-8 at offset 2"},
                     BadInput{"encode", "\xC0\xAF", "malformed UTF-8 at offset 0"},
                     BadInput{"encode", "\xED\xA0\x80", "malformed UTF-8 at offset 0"},
-                    BadInput{"encode", "", "the document is empty at offset 0"}));
+                    BadInput{"encode", "", "the document is empty at offset 0"}),
+    [](const auto& info) { return info.param.command + ("_" + TestNameFromText(info.param.input)); });
 
 TEST_F(PacketToolTest, HelpAndWrongUsage)
 {

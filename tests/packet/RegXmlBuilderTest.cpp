@@ -4,6 +4,7 @@
 
 #include "platform/text/Text.h"
 #include "tests/packet/AgentFixture.h"
+#include "tests/support/CaseNames.h"
 
 #include <gtest/gtest.h>
 
@@ -146,6 +147,11 @@ struct ElementCase {
     std::u16string expected;
 };
 
+void PrintTo(const ElementCase& c, std::ostream* os)
+{
+    *os << c.what;
+}
+
 class AppendElementTest : public AgentFixture, public testing::WithParamInterface<ElementCase> {};
 
 TEST_P(AppendElementTest, WritesTheElement)
@@ -193,7 +199,8 @@ INSTANTIATE_TEST_SUITE_P(
         ElementCase{"name with markup", u"a><b", u"x", u""},
         ElementCase{"name starting with a digit", u"1st", u"x", u""}, ElementCase{"empty name", u"", u"x", u""},
         ElementCase{"Latin-1 name", u"ann\u00E9e", u"1", u"<ann\u00E9e>1</ann\u00E9e>"},
-        ElementCase{"name beyond Latin-1", u"\u0141", u"x", u""}));
+        ElementCase{"name beyond Latin-1", u"\u0141", u"x", u""}),
+    [](const auto& info) { return TestNameFromTitle(info.param.what); });
 
 TEST_F(RegXmlBuilderTest, AppendElementWithAnAbsentNameOrValueWritesNothing)
 {
@@ -210,6 +217,18 @@ struct StartTagCase {
     const char16_t* attributeValue;
     const char16_t* expected;
 };
+
+// The tag, the attribute's name and its value, "null" for a null pointer.
+std::string StartTagText(const StartTagCase& c)
+{
+    const auto show = [](const char16_t* text) { return text ? ToUtf8(text) : std::string("null"); };
+    return show(c.tag) + ' ' + show(c.attributeName) + ' ' + show(c.attributeValue);
+}
+
+void PrintTo(const StartTagCase& c, std::ostream* os)
+{
+    *os << testing::PrintToString(StartTagText(c));
+}
 
 class AppendStartTagTest : public AgentFixture, public testing::WithParamInterface<StartTagCase> {};
 
@@ -230,6 +249,7 @@ INSTANTIATE_TEST_SUITE_P(
                     StartTagCase{u"<device>", u"ID", u"\u0141\U0001F600\x02",
                                  u"<device ID=\"&#x141;&#x1F600;&#xFFFD;\">"},
                     StartTagCase{nullptr, u"ID", u"1", u""}, StartTagCase{u"<device>", nullptr, u"1", u""},
-                    StartTagCase{u"<device>", u"ID", nullptr, u""}, StartTagCase{u"", u"ID", u"1", u""}));
+                    StartTagCase{u"<device>", u"ID", nullptr, u""}, StartTagCase{u"", u"ID", u"1", u""}),
+    [](const auto& info) { return TestNameFromText(StartTagText(info.param)); });
 
 }  // namespace

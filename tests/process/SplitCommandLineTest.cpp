@@ -1,4 +1,6 @@
 #include "platform/process/Process.h"
+#include "platform/text/Text.h"
+#include "tests/support/CaseNames.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +10,11 @@ struct SplitCase {
     const char16_t* line;
     std::vector<std::u16string> args;
 };
+
+void PrintTo(const SplitCase& c, std::ostream* os)
+{
+    *os << testing::PrintToString(ToUtf8(c.line));
+}
 
 class SplitCommandLineTest : public testing::TestWithParam<SplitCase> {};
 
@@ -35,6 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SplitCase{u"p \"open to the end", {u"p", u"open to the end"}},
                     SplitCase{u"p trailing\\", {u"p", u"trailing\\"}}, SplitCase{u"p \\\\\\\\\"", {u"p", u"\\\\"}},
                     SplitCase{u"p x?PACKET=]/a=", {u"p", u"x?PACKET=]/a="}},
-                    SplitCase{u"p ü\u00e9\u4e2d", {u"p", u"ü\u00e9\u4e2d"}}));
+                    SplitCase{u"p ü\u00e9\u4e2d", {u"p", u"ü\u00e9\u4e2d"}}),
+    [](const auto& info) { return TestNameFromText(std::u16string_view(info.param.line)); });
 
 }  // namespace

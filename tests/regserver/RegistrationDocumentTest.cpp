@@ -1,3 +1,4 @@
+#include "tests/support/CaseNames.h"
 #include "tools/regserver/FormField.h"
 #include "tools/regserver/RegistrationDocument.h"
 #include "tools/regserver/ServerCommandLine.h"
@@ -70,6 +71,11 @@ struct BadDocument {
     std::string document;
     const char* error;
 };
+
+void PrintTo(const BadDocument& c, std::ostream* os)
+{
+    *os << c.what;
+}
 
 class RegistrationDocumentRefuses : public testing::TestWithParam<BadDocument> {};
 
@@ -153,6 +159,19 @@ struct CommandLineCase {
     std::string error;
 };
 
+std::string Joined(const std::vector<std::string>& args)
+{
+    std::string line;
+    for (const std::string& arg : args)
+        line += (line.empty() ? "" : " ") + arg;
+    return line;
+}
+
+void PrintTo(const CommandLineCase& c, std::ostream* os)
+{
+    *os << testing::PrintToString(Joined(c.args));
+}
+
 class ServerCommandLineCases : public testing::TestWithParam<CommandLineCase> {};
 
 TEST_P(ServerCommandLineCases, Parse)
@@ -202,7 +221,8 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{{"export", "--format=xml", "--db", "r.db"}, Mode::Export, "", 0, "wants csv or jsonl"},
         CommandLineCase{
             {"export", "--format=csv", "--since", "yesterday", "--db", "r.db"}, Mode::Export, "", 0, "--since wants"},
-        CommandLineCase{{"--format", "csv", "--db", "r.db"}, Mode::Serve, "", 0, "unknown argument --format"}));
+        CommandLineCase{{"--format", "csv", "--db", "r.db"}, Mode::Serve, "", 0, "unknown argument --format"}),
+    [](const auto& info) { return TestNameFromText(Joined(info.param.args)); });
 
 TEST(ServerCommandLine, TakesTheExportsFormatAndStart)
 {

@@ -26,6 +26,11 @@ struct SplitCase {
     std::vector<std::u16string> expected;
 };
 
+void PrintTo(const SplitCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class SplitTest : public testing::TestWithParam<SplitCase> {};
 
 TEST_P(SplitTest, EveryDelimiterEndsOneToken)

@@ -68,6 +68,11 @@ struct Availability {
     LONG internet, print, dial;
 };
 
+void PrintTo(const Availability& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class RouteAvailability : public CompletePageTest, public testing::WithParamInterface<Availability> {};
 
 TEST_P(RouteAvailability, EnablesExactlyTheAvailableRoutesAndTheirTexts)
@@ -125,6 +130,11 @@ struct SendCase {
     int thanks;              // thank-you dialogs shown
     unsigned messageString;  // 0: no message
 };
+
+void PrintTo(const SendCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class RouteResult : public CompletePageTest, public testing::WithParamInterface<SendCase> {};
 

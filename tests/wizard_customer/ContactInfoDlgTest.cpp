@@ -63,6 +63,11 @@ struct MailListCase {
     UINT shown;
 };
 
+void PrintTo(const MailListCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class MailListLoadTest : public PageTest, public ::testing::WithParamInterface<MailListCase> {};
 
 TEST_P(MailListLoadTest, OnlyAnExactNoUnchecks)

@@ -108,6 +108,11 @@ struct RegionCase {
     const char16_t* shownProvince;
 };
 
+void PrintTo(const RegionCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class CustomerRegionTest : public PageTest, public ::testing::WithParamInterface<RegionCase> {};
 
 TEST_P(CustomerRegionTest, CountryDecidesTheRegionFieldWhenThePageOpens)
@@ -224,6 +229,11 @@ struct RequiredCase {
     bool accepted;
     int focus;  // the field that has the focus after the message
 };
+
+void PrintTo(const RequiredCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class CustomerRequiredTest : public PageTest, public ::testing::WithParamInterface<RequiredCase> {};
 

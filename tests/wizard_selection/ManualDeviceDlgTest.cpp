@@ -138,6 +138,11 @@ struct LabelCase {
     BOOL enabled;
 };
 
+void PrintTo(const LabelCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
 class ExampleLabelTest : public ManualDeviceTest, public testing::WithParamInterface<LabelCase> {};
 
 TEST_P(ExampleLabelTest, FollowsTheProduct)
@@ -185,6 +190,11 @@ struct DateCase {
     int yearIndex, month, day;
     bool valid;
 };
+
+void PrintTo(const DateCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class PurchaseDateTest : public ManualDeviceTest, public testing::WithParamInterface<DateCase> {};
 

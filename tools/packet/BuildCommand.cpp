@@ -1,6 +1,7 @@
 #include "tools/packet/BuildCommand.h"
 
 #include "data/IRavIrezo.h"
+#include "packet/DocumentNames.h"
 #include "packet/RegXmlBuilder.h"
 #include "platform/com/Com.h"
 #include "platform/text/Text.h"
@@ -40,7 +41,9 @@ int Build(bool encode, std::ostream& out, std::ostream& err)
             return kExitCannotEncode;
         }
     }
-    out << (encode ? "PACKET=" : "") << ToUtf8(text) << '\n';
+    if (encode)
+        out << document::kPacketField.narrow() << '=';
+    out << ToUtf8(text) << '\n';
     return kExitOk;
 }
 

@@ -1,5 +1,7 @@
 #include "tools/regserver/RegistrationDocument.h"
 
+#include "packet/DocumentNames.h"
+
 #include <expat.h>
 
 #include <algorithm>
@@ -10,7 +12,8 @@
 
 namespace {
 
-constexpr std::array<std::string_view, 3> kSections = {"customer", "applicationList", "deviceList"};
+constexpr std::array<std::string_view, 3> kSections = {
+    document::kCustomer.narrow(), document::kApplicationList.narrow(), document::kDeviceList.narrow()};
 
 bool IsBlank(std::string_view text)
 {
@@ -85,8 +88,9 @@ private:
         case Node::Root: return StartSection(name, attributes);
         case Node::Customer:
         case Node::Item: return StartField(name, attributes);
-        case Node::ApplicationList: return StartItem(name, attributes, "application", m_registration.applications);
-        case Node::DeviceList: return StartItem(name, attributes, "device", m_registration.devices);
+        case Node::ApplicationList:
+            return StartItem(name, attributes, document::kApplication.narrow(), m_registration.applications);
+        case Node::DeviceList: return StartItem(name, attributes, document::kDevice.narrow(), m_registration.devices);
         case Node::Field:
             return Fail("element <" + std::string(name) + "> inside the value of <" + m_fields->back().name + ">");
         }
@@ -94,15 +98,21 @@ private:
 
     void StartRoot(std::string_view name, const XML_Char** attributes)
     {
-        if (name != "registration")
-            return Fail("the root element is <" + std::string(name) + ">, not <registration>");
+        using namespace document;
+        const std::string root = "<" + std::string(kRoot.narrow()) + ">";
+        if (name != kRoot.narrow())
+            return Fail("the root element is <" + std::string(name) + ">, not " + root);
+        const std::string type(kTypeAttribute.narrow());
+        const std::string version(kVersionAttribute.narrow());
         std::map<std::string, std::string> values;
-        if (!ReadAttributes(name, attributes, {"type", "version"}, values))
+        if (!ReadAttributes(name, attributes, {type, version}, values))
             return;
-        if (values["type"] != "agent")
-            return Fail("<registration> type is \"" + values["type"] + "\", not \"agent\"");
-        if (values["version"] != "1.0")
-            return Fail("<registration> version is \"" + values["version"] + "\", not \"1.0\"");
+        if (values[type] != kType.narrow())
+            return Fail(root + " " + type + " is \"" + values[type] + "\", not \"" + std::string(kType.narrow()) +
+                        "\"");
+        if (values[version] != kVersion.narrow())
+            return Fail(root + " " + version + " is \"" + values[version] + "\", not \"" +
+                        std::string(kVersion.narrow()) + "\"");
         m_open.push_back(Node::Root);
     }
 
@@ -128,11 +138,12 @@ private:
         if (name != kind)
             return Fail("expected <" + std::string(kind) + ">, found <" + std::string(name) + ">");
         std::map<std::string, std::string> values;
-        if (!ReadAttributes(name, attributes, {"ID"}, values))
+        const std::string id(document::kItemId.narrow());
+        if (!ReadAttributes(name, attributes, {id}, values))
             return;
-        if (values["ID"].empty())
+        if (values[id].empty())
             return Fail("<" + std::string(kind) + "> without an ID");
-        items.push_back({values["ID"], {}});
+        items.push_back({values[id], {}});
         m_fields = &items.back().fields;
         m_open.push_back(Node::Item);
     }

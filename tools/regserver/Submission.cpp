@@ -1,5 +1,6 @@
 #include "tools/regserver/Submission.h"
 
+#include "packet/DocumentNames.h"
 #include "packet/PacketDecoder.h"
 #include "tools/regserver/FormField.h"
 #include "tools/regserver/RegistrationDocument.h"
@@ -23,7 +24,7 @@ SubmissionReply Plain(int status, std::string message)
 
 SubmissionReply AcceptSubmission(std::string_view form, std::string_view received, CRegistrationStore& store)
 {
-    const FormFieldResult field = FindFormField(form, "PACKET");
+    const FormFieldResult field = FindFormField(form, document::kPacketField.narrow());
     if (field.status == FormFieldResult::Status::Missing)
         return Plain(400, "Bad request: no PACKET field.");
     if (field.status == FormFieldResult::Status::Repeated)
