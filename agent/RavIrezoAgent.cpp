@@ -75,6 +75,12 @@ LONG CRavIrezoAgent::ProcessCommand(CRegCommandParam* param)
             const std::u16string* value = param->m_values[i];
             values.push_back(value != nullptr ? *value : std::u16string());
         }
+        // An installer's switch waits for other installers as long as they expect.
+        struct SwitchWait {
+            explicit SwitchWait(AgentStores& s) : stores(s) { stores.User().WaitAsSwitch(true); }
+            ~SwitchWait() { stores.User().WaitAsSwitch(false); }
+            AgentStores& stores;
+        } switchWait(m_stores);
         const LONG result = RunInventoryCommand(m_stores, param->m_strName, values);
         // What is held without changes is read again on next use, so that it
         // shows the command's effect.

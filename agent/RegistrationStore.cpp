@@ -14,10 +14,13 @@
 namespace {
 
 constexpr int kSchemaVersion = 1;
-// How long a write waits for another program's lock before it fails.
+// How long a switch waits for another program's lock before it fails.
 // Installers run several copies at once, and the wizard may hold the lock
 // while it saves.
 constexpr int kBusyTimeoutMs = 30000;
+// The wizard's windows wait while a call runs: they give up long before an
+// installer would, and say that the data could not be read or stored.
+constexpr int kWindowBusyTimeoutMs = 5000;
 // A user's wizard reads the machine's inventory and must not hang behind an
 // installer, whose writes are short.
 constexpr int kMachineReadTimeoutMs = 2000;
@@ -122,13 +125,20 @@ bool FileExists(const std::string& path)
 
 }  // namespace
 
-const StoreAccess kUserStoreAccess{0700, 0600, true, kBusyTimeoutMs};
-const StoreAccess kMachineInventoryWriter{0755, 0644, true, kBusyTimeoutMs};
-const StoreAccess kMachineInventoryReader{0755, 0644, false, kMachineReadTimeoutMs};
+const StoreAccess kUserStoreAccess{0700, 0600, true, kWindowBusyTimeoutMs, kBusyTimeoutMs};
+const StoreAccess kMachineInventoryWriter{0755, 0644, true, kBusyTimeoutMs, kBusyTimeoutMs};
+const StoreAccess kMachineInventoryReader{0755, 0644, false, kMachineReadTimeoutMs, kMachineReadTimeoutMs};
 
 RegistrationStore::RegistrationStore(std::string path, const StoreAccess& access)
-    : m_path(std::move(path)), m_access(access)
+    : m_path(std::move(path)), m_access(access), m_lockWaitMs(access.lockWaitMs)
 {
+}
+
+void RegistrationStore::WaitAsSwitch(bool asSwitch)
+{
+    m_lockWaitMs = asSwitch ? m_access.switchLockWaitMs : m_access.lockWaitMs;
+    if (m_db)
+        sqlite3_busy_timeout(m_db, m_lockWaitMs);
 }
 
 RegistrationStore::~RegistrationStore()
@@ -138,6 +148,7 @@ RegistrationStore::~RegistrationStore()
 
 bool RegistrationStore::Fail(const std::string& what)
 {
+    m_lastFailureBusy = m_db != nullptr && (sqlite3_extended_errcode(m_db) & 0xff) == SQLITE_BUSY;
     if (!m_reported) {
         std::fprintf(stderr, "RavIrezo: registration database %s: %s; the file is left as it is\n",
                      m_path.empty() ? "(no path)" : m_path.c_str(), what.c_str());
@@ -156,11 +167,29 @@ bool RegistrationStore::Attach(bool create)
     if (m_broken)
         return false;
     if (m_db != nullptr)
-        return true;
+        return StillTheOpenedFile();
     if (!create && m_path.starts_with('/') && !FileExists(m_path))
         return true;
-    m_broken = !Open(create);
-    return !m_broken;
+    if (Open(create))
+        return true;
+    // Another program's lock is not the file's fault: the next call opens it again.
+    if (m_lastFailureBusy) {
+        sqlite3_close(m_db);
+        m_db = nullptr;
+        return false;
+    }
+    m_broken = true;
+    return false;
+}
+
+bool RegistrationStore::StillTheOpenedFile()
+{
+    struct stat info {};
+    if (stat(m_path.c_str(), &info) == 0 && info.st_dev == m_fileDevice && info.st_ino == m_fileInode)
+        return true;
+    // What was written now would go nowhere, or into a file that is not ours.
+    m_broken = true;
+    return Fail("removed or replaced while in use");
 }
 
 bool RegistrationStore::CreateFile()
@@ -190,12 +219,14 @@ bool RegistrationStore::Open(bool create)
     struct stat info {};
     const bool regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
     close(fd);
+    m_fileDevice = info.st_dev;
+    m_fileInode = info.st_ino;
     if (!regular)
         return Fail("not a regular file");
     const int flags = m_access.writable ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
     if (sqlite3_open_v2(m_path.c_str(), &m_db, flags, nullptr) != SQLITE_OK)
         return Fail(sqlite3_errmsg(m_db));
-    sqlite3_busy_timeout(m_db, m_access.lockWaitMs);
+    sqlite3_busy_timeout(m_db, m_lockWaitMs);
     sqlite3_extended_result_codes(m_db, 1);
     std::u16string quickCheck;
     {

@@ -15,8 +15,10 @@ struct StoreAccess {
     unsigned folderMode;
     unsigned fileMode;
     bool writable;
-    // How long a call waits for another program's lock before it fails.
+    // How long a call waits for another program's lock before it fails: a
+    // switch (an installer) waits long, the wizard's windows only briefly.
     int lockWaitMs;
+    int switchLockWaitMs;
 };
 extern const StoreAccess kUserStoreAccess;
 extern const StoreAccess kMachineInventoryWriter;
@@ -26,7 +28,9 @@ extern const StoreAccess kMachineInventoryReader;
 // there, reads find nothing, and the first write creates its folder and the
 // file. A file that cannot be opened, is not a database, fails its quick check
 // or holds another schema makes every operation fail, and is never written,
-// replaced or deleted. The first failure is reported on stderr, once.
+// replaced or deleted; so does a file removed or replaced while it is open. A
+// lock another program holds longer than the wait fails only the call. The
+// first failure is reported on stderr, once.
 class RegistrationStore {
 public:
     RegistrationStore(std::string path, const StoreAccess& access);
@@ -55,6 +59,9 @@ public:
 
     const std::string& Path() const { return m_path; }
 
+    // Between true and false, calls wait for another program's lock as long as a switch does.
+    void WaitAsSwitch(bool asSwitch);
+
 private:
     // Opens the file if it is there, or creates it when create is set.
     bool Attach(bool create);
@@ -67,10 +74,18 @@ private:
     // Returns what is wrong, or nothing.
     std::string CreateSchemaLocked();
     bool Fail(const std::string& what);
+    // Whether the path still names the file that was opened.
+    bool StillTheOpenedFile();
 
     std::string m_path;
     const StoreAccess& m_access;
     sqlite3* m_db = nullptr;
+    int m_lockWaitMs;
+    // The opened file, to notice it being removed or replaced under the agent.
+    unsigned long long m_fileDevice = 0;
+    unsigned long long m_fileInode = 0;
+    // The last failure was another program's lock, which passes.
+    bool m_lastFailureBusy = false;
     bool m_broken = false;
     bool m_reported = false;
 };

@@ -31,6 +31,7 @@ constexpr char kHelp[] =
     "  2  a value came before the first switch: nothing was handed to the agent\n"
     "  3  the registration agent could not be created: nothing was handed on\n"
     "  4  the wizard could not open its window (no display)\n"
+    "  5  the wizard lost its display (the X server or the session ended under it)\n"
     "\n"
     "Data and settings:\n"
     "  $XDG_DATA_HOME/kestrin/registration.db (~/.local/share/kestrin/registration.db when XDG_DATA_HOME\n"

@@ -2,9 +2,11 @@
 
 #include "app/CommandLineHelp.h"
 #include "app/RegCommandLineInfo.h"
+#include "app/WaitingAgent.h"
 #include "data/IRavIrezo.h"
 #include "platform/com/Com.h"
 #include "platform/files/PrivatePages.h"
+#include "platform/ui/SingleInstance.h"
 #include "res/Images.h"
 #include "res/Resource.h"
 #include "res/StringTable.h"
@@ -82,15 +84,20 @@ BOOL CRegMainApp::InitInstance()
             auto commandLine = std::make_unique<CRegCommandLineInfo>(g_pAgent);
             ParseCommandLine(*commandLine, Argc(), Argv());
             m_nExitCode = ExitStatusOf(commandLine->GetHandOver());
-            if (!commandLine->HasParameters() || commandLine->IsActivate()) {
+            // A second start brings the user's running wizard to the front instead.
+            if ((!commandLine->HasParameters() || commandLine->IsActivate()) && ui::BecomeTheUsersOnlyWizard()) {
                 // Pages an earlier run handed to the browser have been read by now.
                 RemoveStalePrivatePages();
+                IRavIrezo* const agent = g_pAgent;
+                CWaitingAgent waitingAgent(agent);
+                g_pAgent = &waitingAgent;
                 CWelcomeDlg welcome;
                 m_pMainWnd = &welcome;
                 // -1: the page could not be shown (no display); DoModal has said why.
                 if (welcome.DoModal() == -1)
                     m_nExitCode = kExitNoWindow;
                 m_pMainWnd = nullptr;
+                g_pAgent = agent;
             }
             g_pAgent->Release();
             g_pAgent = nullptr;

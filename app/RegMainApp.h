@@ -15,7 +15,8 @@ public:
     // The exit status: 0 when every switch was stored (or none was given), 1
     // when the agent refused one, 2 when a value before the first switch kept
     // them all back, 3 when the agent could not be created, 4 when the wizard
-    // could not open its window.
+    // could not open its window (5, a display lost
+    // later, is the platform layer's own).
     int ExitInstance() override;
 
     // The probe's record, null before the first InitInstance; it lives until the process ends.

@@ -1,14 +1,10 @@
 #include "app/RegMainApp.h"
 #include "platform/i18n/UserText.h"
 
-namespace {
-
-CRegMainApp theApp;
-
-}  // namespace
-
 int main(int argc, char** argv)
 {
     i18n::SelectLanguage(i18n::LanguageFromEnvironment());
+    // Not a static object: nothing of the wizard outlives main.
+    CRegMainApp theApp;
     return theApp.Run(argc, argv);
 }

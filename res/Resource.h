@@ -21,6 +21,12 @@ inline constexpr unsigned IDS_DEFAULT_SERVER = 117;
 inline constexpr unsigned IDS_REGISTRATION_FAILED = 118;
 inline constexpr unsigned IDS_AGENT_ERROR = 121;
 inline constexpr unsigned IDS_ADD_DEVICE_FAILED = 122;
+inline constexpr unsigned IDS_STORE_FAILED = 123;
+inline constexpr unsigned IDS_STORE_FAILED_ON_CLOSE = 124;
+inline constexpr unsigned IDS_READ_FAILED = 125;
+inline constexpr unsigned IDS_LIST_UNREADABLE = 126;
+inline constexpr unsigned IDS_MARK_FAILED = 127;
+inline constexpr unsigned IDS_PRINT_SERVICE_SILENT = 128;
 
 // Dialog templates.
 inline constexpr unsigned IDD_ABOUTBOX = 100;

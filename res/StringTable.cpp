@@ -53,6 +53,20 @@ constexpr std::pair<unsigned, const char16_t*> kStrings[] = {
                "postage-paid card supplied with your Kestrin product.\n\nThank you.")},
     {IDS_AGENT_ERROR, USER_TEXT("Kestrin", "Unable to perform registration due to RavIrezo error.")},
     {IDS_ADD_DEVICE_FAILED, USER_TEXT("Kestrin", "Unable to add device, possible duplicate.")},
+    {IDS_STORE_FAILED, USER_TEXT("Kestrin",
+                                 "What you entered could not be stored, so the registration was not sent.\n\n"
+                                 "Please try again, or choose Register Later.")},
+    {IDS_STORE_FAILED_ON_CLOSE, USER_TEXT("Kestrin", "What you entered could not be stored.")},
+    {IDS_READ_FAILED, USER_TEXT("Kestrin",
+                                "The stored registration data cannot be read, so the registration cannot be "
+                                "sent now.\n\nChoose Back to try again, or Register Later.")},
+    {IDS_LIST_UNREADABLE, USER_TEXT("Kestrin", "(This list cannot be read.)")},
+    {IDS_PRINT_SERVICE_SILENT, USER_TEXT("Kestrin",
+                                         "The print service does not answer, so the form cannot be printed now.\n\n"
+                                         "Please try again later, or choose another way to register.")},
+    {IDS_MARK_FAILED, USER_TEXT("Kestrin",
+                                "The registration was sent, but it could not be noted as done: the same "
+                                "products may be offered for registration again.")},
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "data/RegPropertyList.h"
 #include "res/Resource.h"
 #include "res/templates/Dialog130.h"
+#include "wizard/AgentFailure.h"
 #include "wizard/DeviceRegDlg.h"
 #include "wizard/PageProtocol.h"
 
@@ -44,6 +45,8 @@ BOOL CApplicationRegDlg::OnInitDialog()
     CDialog::OnInitDialog();
     m_applications.ShowRegistered(TRUE);
     LoadFromAgent();
+    if (m_applications.ReadFailed())
+        TellAgentFailure(IDS_READ_FAILED);
     return TRUE;
 }
 
@@ -70,12 +73,23 @@ void CApplicationRegDlg::AddListItem(CRegPropertyList* list, LONG index)
 
 void CApplicationRegDlg::OnNext()
 {
+    // Without the items, or with the choices not kept, the registration would go out wrong.
+    if (m_applications.ReadFailed()) {
+        TellAgentFailure(IDS_READ_FAILED);
+        return;
+    }
     SaveToAgent(FALSE);
+    if (m_applications.StoreFailed()) {
+        TellAgentFailure(IDS_STORE_FAILED);
+        return;
+    }
     CDeviceRegDlg devicePage;
     const int result = RunNextPage(*this, devicePage);
     ActOnNextPageResult(*this, result,
                         {[this] {
                              SaveToAgent(TRUE);
+                             if (m_applications.StoreFailed())
+                                 TellAgentFailureOnce(IDS_MARK_FAILED);
                              OnOK();
                          },
                          [this] { OnCancel(); },

@@ -8,6 +8,7 @@
 #include "platform/ui/DataExchange.h"
 #include "res/Resource.h"
 #include "res/templates/Dialog132.h"
+#include "wizard/AgentFailure.h"
 #include "wizard/ApplicationRegDlg.h"
 #include "wizard/DataPageNext.h"
 
@@ -29,6 +30,8 @@ BOOL CContactInfoDlg::OnInitDialog()
 {
     LoadFromAgent();
     CDialog::OnInitDialog();
+    if (m_bReadFailed)
+        TellAgentFailure(IDS_READ_FAILED);
     return TRUE;
 }
 
@@ -50,7 +53,8 @@ void CContactInfoDlg::SaveToAgent()
 {
     UpdateData(TRUE);
     TrimFields();
-    if (!g_pAgent)
+    m_bStoreFailed = FALSE;
+    if (!g_pAgent || m_bReadFailed)
         return;
     CPropertyBatch batch;
     batch.Add(kPropPhone, m_strPhone);
@@ -58,8 +62,9 @@ void CContactInfoDlg::SaveToAgent()
     batch.Add(kPropEMail, m_strEMail);
     batch.Add(kPropComment, m_strComments);
     batch.Add(kPropMailList, m_nMailList ? kValueYes : kValueNo);
-    g_pAgent->SetCustomer(batch.List());
-    g_pAgent->SaveCustomer();
+    m_bStoreFailed = g_pAgent->SetCustomer(batch.List()) == 0 || g_pAgent->SaveCustomer() == 0;
+    if (!m_bStoreFailed)
+        NoteAgentSuccess();
 }
 
 // The comments are not read back: each page object starts with an empty box.
@@ -72,8 +77,7 @@ void CContactInfoDlg::LoadFromAgent()
         batch.Add(kPropFax);
         batch.Add(kPropEMail);
         batch.Add(kPropMailList);
-        g_pAgent->LoadCustomer();
-        g_pAgent->GetCustomer(batch.List());
+        m_bReadFailed = g_pAgent->LoadCustomer() == 0 || g_pAgent->GetCustomer(batch.List()) == 0;
         m_strPhone = batch.ValueAt(0);
         m_strFax = batch.ValueAt(1);
         m_strEMail = batch.ValueAt(2);
@@ -102,8 +106,15 @@ void CContactInfoDlg::OnCommentsMaxText()
 
 void CContactInfoDlg::OnNext()
 {
-    RunDataPageNext(*this, {[this] { SaveToAgent(); }, [this] { return ValidateRequired(); }, [] { return IDC_PHONE; },
-                            [this] { return RunApplicationPage(); }, [this] { OnOK(); }, [this] { OnCancel(); }});
+    RunDataPageNext(*this,
+                    {[this] { return StoreForNext(); }, [this] { return ValidateRequired(); }, [] { return IDC_PHONE; },
+                     [this] { return RunApplicationPage(); }, [this] { OnOK(); }, [this] { OnCancel(); }});
+}
+
+unsigned CContactInfoDlg::StoreForNext()
+{
+    SaveToAgent();
+    return m_bReadFailed ? IDS_READ_FAILED : m_bStoreFailed ? IDS_STORE_FAILED : 0;
 }
 
 int CContactInfoDlg::RunApplicationPage()
@@ -120,4 +131,6 @@ void CContactInfoDlg::OnBack()
 void CContactInfoDlg::OnDestroy()
 {
     SaveToAgent();
+    if (m_bStoreFailed)
+        TellAgentFailureOnce(IDS_STORE_FAILED_ON_CLOSE);
 }

@@ -26,6 +26,7 @@ private:
     void OnBack();
     void OnCommentsMaxText();
     void OnDestroy();
+    unsigned StoreForNext();
     int RunApplicationPage();
 
     std::u16string m_strComments;
@@ -33,4 +34,7 @@ private:
     std::u16string m_strFax;
     std::u16string m_strPhone;
     int m_nMailList = BST_UNCHECKED;
+    // The stored values could not be read: the page stores nothing over them.
+    BOOL m_bReadFailed = FALSE;
+    BOOL m_bStoreFailed = FALSE;
 };

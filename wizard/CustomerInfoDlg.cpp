@@ -8,6 +8,7 @@
 #include "res/Resource.h"
 #include "res/StringTable.h"
 #include "res/templates/Dialog129.h"
+#include "wizard/AgentFailure.h"
 #include "wizard/ContactInfoDlg.h"
 #include "wizard/DataPageNext.h"
 
@@ -54,6 +55,8 @@ BOOL CCustomerInfoDlg::OnInitDialog()
     LoadFromAgent();
     CDialog::OnInitDialog();
     UpdateStateProvince(FALSE);
+    if (m_bReadFailed)
+        TellAgentFailure(IDS_READ_FAILED);
     return TRUE;
 }
 
@@ -112,21 +115,22 @@ void CCustomerInfoDlg::SaveToAgent()
 {
     UpdateData(TRUE);
     TrimFields();
-    if (!g_pAgent)
+    m_bStoreFailed = FALSE;
+    if (!g_pAgent || m_bReadFailed)
         return;
     CPropertyBatch batch;
     for (const char16_t* property : kCustomerPageOrder)
         batch.Add(property, ValueOf(property));
-    g_pAgent->SetCustomer(batch.List());
-    g_pAgent->SaveCustomer();
+    m_bStoreFailed = g_pAgent->SetCustomer(batch.List()) == 0 || g_pAgent->SaveCustomer() == 0;
+    if (!m_bStoreFailed)
+        NoteAgentSuccess();
 }
 
 void CCustomerInfoDlg::LoadFromAgent()
 {
     if (g_pAgent) {
         CPropertyBatch batch(kCustomerPageOrder);
-        g_pAgent->LoadCustomer();
-        g_pAgent->GetCustomer(batch.List());
+        m_bReadFailed = g_pAgent->LoadCustomer() == 0 || g_pAgent->GetCustomer(batch.List()) == 0;
         UINT position = 0;
         for (const char16_t* property : kCustomerPageOrder)
             ValueOf(property) = batch.ValueAt(position++);
@@ -182,9 +186,15 @@ void CCustomerInfoDlg::OnCountrySelChange()
 
 void CCustomerInfoDlg::OnNext()
 {
-    RunDataPageNext(*this, {[this] { SaveToAgent(); }, [this] { return ValidateRequired(); },
+    RunDataPageNext(*this, {[this] { return StoreForNext(); }, [this] { return ValidateRequired(); },
                             [this] { return FirstBlankRequired(); }, [this] { return RunContactPage(); },
                             [this] { OnOK(); }, [this] { OnCancel(); }});
+}
+
+unsigned CCustomerInfoDlg::StoreForNext()
+{
+    SaveToAgent();
+    return m_bReadFailed ? IDS_READ_FAILED : m_bStoreFailed ? IDS_STORE_FAILED : 0;
 }
 
 int CCustomerInfoDlg::RunContactPage()
@@ -201,4 +211,6 @@ void CCustomerInfoDlg::OnBack()
 void CCustomerInfoDlg::OnDestroy()
 {
     SaveToAgent();
+    if (m_bStoreFailed)
+        TellAgentFailureOnce(IDS_STORE_FAILED_ON_CLOSE);
 }

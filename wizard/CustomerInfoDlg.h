@@ -32,6 +32,7 @@ private:
     void OnBack();
     void OnCountrySelChange();
     void OnDestroy();
+    unsigned StoreForNext();
     int RunContactPage();
     BOOL IsStateCountry() const;
     // The first required field (in focus order) whose value is blank, or 0.
@@ -54,6 +55,10 @@ private:
 
     std::u16string m_strUnitedStates;
     std::u16string m_strCanada;
+
+    // The stored values could not be read: the page stores nothing over them.
+    BOOL m_bReadFailed = FALSE;
+    BOOL m_bStoreFailed = FALSE;
 
     CEdit m_province;
     CComboBox m_state;

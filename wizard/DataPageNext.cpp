@@ -2,6 +2,7 @@
 
 #include "res/Resource.h"
 #include "res/StringTable.h"
+#include "wizard/AgentFailure.h"
 #include "wizard/MessageDlg.h"
 #include "wizard/PageProtocol.h"
 
@@ -19,10 +20,17 @@ void ShowRequiredFieldsMessage()
 
 void RunDataPageNext(CDialog& page, const DataPageSteps& steps)
 {
-    steps.saveToAgent();
+    const unsigned failure = steps.saveToAgent();
     page.ShowWindow(SW_HIDE);
 
     const auto putValuesBack = [&page] { page.UpdateData(FALSE); };
+    // Nothing goes on with values that are not kept: the page stays for another try.
+    if (failure != 0) {
+        TellAgentFailure(failure);
+        putValuesBack();
+        page.ShowWindow(SW_SHOW);
+        return;
+    }
     if (!steps.validateRequired()) {
         ShowRequiredFieldsMessage();
         putValuesBack();

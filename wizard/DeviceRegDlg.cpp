@@ -7,6 +7,7 @@
 #include "res/Resource.h"
 #include "res/StringTable.h"
 #include "res/templates/Dialog135.h"
+#include "wizard/AgentFailure.h"
 #include "wizard/CompleteRegDlg.h"
 #include "wizard/ManualDeviceDlg.h"
 #include "wizard/MessageDlg.h"
@@ -57,6 +58,8 @@ BOOL CDeviceRegDlg::OnInitDialog()
     CDialog::OnInitDialog();
     m_devices.ShowRegistered(TRUE);
     LoadFromAgent();
+    if (m_devices.ReadFailed())
+        TellAgentFailure(IDS_READ_FAILED);
     return TRUE;
 }
 
@@ -83,12 +86,23 @@ void CDeviceRegDlg::AddListItem(CRegPropertyList* list, LONG index)
 
 void CDeviceRegDlg::OnNext()
 {
+    // Without the items, or with the choices not kept, the registration would go out wrong.
+    if (m_devices.ReadFailed()) {
+        TellAgentFailure(IDS_READ_FAILED);
+        return;
+    }
     SaveToAgent(FALSE);
+    if (m_devices.StoreFailed()) {
+        TellAgentFailure(IDS_STORE_FAILED);
+        return;
+    }
     CCompleteRegDlg completionPage;
     const int result = RunNextPage(*this, completionPage);
     ActOnNextPageResult(*this, result,
                         {[this] {
                              SaveToAgent(TRUE);
+                             if (m_devices.StoreFailed())
+                                 TellAgentFailureOnce(IDS_MARK_FAILED);
                              OnOK();
                          },
                          [this] { OnCancel(); },

@@ -4,6 +4,8 @@
 #include "data/PropertyBatch.h"
 #include "data/PropertyNames.h"
 #include "platform/ui/DataExchange.h"
+#include "res/Resource.h"
+#include "res/StringTable.h"
 
 void CSelectionList::Exchange(CDataExchange& dx, int nListId, int nDisplayRegisteredId)
 {
@@ -19,10 +21,18 @@ void CSelectionList::ShowRegistered(BOOL bShow)
 void CSelectionList::Load(const std::function<void(CRegPropertyList* list, LONG index)>& addItem)
 {
     m_list.ResetContent();
+    m_bReadFailed = FALSE;
     if (g_pAgent == nullptr)
         return;
     CPropertyBatch batch(m_kind.properties);
-    (g_pAgent->*m_kind.load)();
+    // A list that could not be read must not look like one with nothing in it.
+    if ((g_pAgent->*m_kind.load)() == 0) {
+        m_bReadFailed = TRUE;
+        const int entry = m_list.AddString(LoadResourceString(IDS_LIST_UNREADABLE));
+        m_list.SetItemData(entry, -1);
+        m_list.Enable(entry, FALSE);
+        return;
+    }
     batch.ForEachItem(m_kind.count, m_kind.get,
                       [&addItem](CPropertyBatch& item, LONG index) { addItem(item.List(), index); });
 }
@@ -43,7 +53,8 @@ void CSelectionList::AddItem(const CRegPropertyList* list, LONG index)
 
 void CSelectionList::Store(BOOL bFinal)
 {
-    if (g_pAgent == nullptr)
+    m_bStoreFailed = FALSE;
+    if (g_pAgent == nullptr || m_bReadFailed)
         return;
     const char16_t* checkedValue = bFinal ? kValueYes : kValuePending;
     for (int entry = 0; entry < m_list.GetCount(); ++entry) {
@@ -51,10 +62,11 @@ void CSelectionList::Store(BOOL bFinal)
             continue;
         CPropertyBatch batch;
         batch.Add(kPropRegistered, m_list.GetCheck(entry) == BST_CHECKED ? checkedValue : kValueNo);
-        (g_pAgent->*m_kind.set)(batch.List(), static_cast<LONG>(m_list.GetItemData(entry)));
+        if ((g_pAgent->*m_kind.set)(batch.List(), static_cast<LONG>(m_list.GetItemData(entry))) == 0)
+            m_bStoreFailed = TRUE;
     }
-    if (bFinal)
-        (g_pAgent->*m_kind.save)();
+    if (bFinal && !m_bStoreFailed && (g_pAgent->*m_kind.save)() == 0)
+        m_bStoreFailed = TRUE;
 }
 
 void CSelectionList::CheckEnabled(int nCheck)

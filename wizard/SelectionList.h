@@ -37,11 +37,15 @@ public:
     void ShowRegistered(BOOL bShow);
 
     // Empties the list and reads every item from the agent, handing each to addItem.
+    // When the agent cannot read them, the list says so in a disabled entry instead.
     void Load(const std::function<void(CRegPropertyList* list, LONG index)>& addItem);
     void AddItem(const CRegPropertyList* list, LONG index);
     // Stores every enabled entry as "No", or "Pending" ("Yes" when final) when checked;
     // when final, has the agent save them.
     void Store(BOOL bFinal);
+    // Whether the last Load could not read the items, and the last Store could not store them.
+    BOOL ReadFailed() const { return m_bReadFailed; }
+    BOOL StoreFailed() const { return m_bStoreFailed; }
     // Select All and Reset: disabled entries keep their state.
     void CheckEnabled(int nCheck);
 
@@ -51,4 +55,6 @@ private:
     const SelectionKind& m_kind;
     CCheckListBox m_list;
     CButton m_btnDisplayRegistered;
+    BOOL m_bReadFailed = FALSE;
+    BOOL m_bStoreFailed = FALSE;
 };

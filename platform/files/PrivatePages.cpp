@@ -3,8 +3,10 @@
 #include "platform/files/UserFolders.h"
 
 #include <cerrno>
+#include <ctime>
 #include <filesystem>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -72,7 +74,7 @@ std::string PrivatePageFolder()
     return cache.empty() ? std::string() : cache + "/kestrin";
 }
 
-int WritePrivatePage(std::string_view contents, std::string& path)
+int EnsurePrivatePageFolder()
 {
     const std::string folder = PrivatePageFolder();
     if (folder.empty())
@@ -80,8 +82,14 @@ int WritePrivatePage(std::string_view contents, std::string& path)
     // The runtime folder belongs to the session and is not made here; a cache
     // home may not exist yet on a fresh account.
     const bool createParent = AbsoluteEnvironmentPath("XDG_RUNTIME_DIR").empty();
-    if (const int error = EnsurePrivateFolder(folder, createParent); error != 0)
+    return EnsurePrivateFolder(folder, createParent);
+}
+
+int WritePrivatePage(std::string_view contents, std::string& path)
+{
+    if (const int error = EnsurePrivatePageFolder(); error != 0)
         return error;
+    const std::string folder = PrivatePageFolder();
     RemoveStalePrivatePages();
 
     std::string name = folder + "/" + kPagePrefix + "XXXXXX" + kPageSuffix;
@@ -104,14 +112,30 @@ void RemoveStalePrivatePages()
     const std::string folder = PrivatePageFolder();
     if (folder.empty())
         return;
-    const auto oldest = fs::file_time_type::clock::now() - kPrivatePageLifetime;
-    std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        std::error_code ignored;
-        if (!IsPageName(it->path().filename().string()) || it->symlink_status(ignored).type() != fs::file_type::regular)
-            continue;
-        const auto written = fs::last_write_time(it->path(), ignored);
-        if (!ignored && written < oldest)
-            fs::remove(it->path(), ignored);
+    // Only the user's own real folder: a link planted in its place is not followed.
+    const int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folderFd < 0)
+        return;
+    struct stat status {};
+    if (fstat(folderFd, &status) != 0 || status.st_uid != getuid()) {
+        close(folderFd);
+        return;
     }
+    DIR* entries = fdopendir(folderFd);
+    if (entries == nullptr) {
+        close(folderFd);
+        return;
+    }
+    const std::time_t oldest = std::time(nullptr) - std::chrono::seconds(kPrivatePageLifetime).count();
+    while (const dirent* entry = readdir(entries)) {
+        if (!IsPageName(entry->d_name))
+            continue;
+        struct stat page {};
+        if (fstatat(folderFd, entry->d_name, &page, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(page.st_mode) ||
+            page.st_uid != getuid())
+            continue;
+        if (page.st_mtime < oldest)
+            unlinkat(folderFd, entry->d_name, 0);
+    }
+    closedir(entries);
 }

@@ -24,5 +24,10 @@ std::string PrivatePageFolder();
 // not a real folder); nothing is left behind on failure.
 int WritePrivatePage(std::string_view contents, std::string& path);
 
+// Creates the folder when needed and makes sure it is the user's own real
+// folder, closed to others. Returns 0, or the errno of the failure (EPERM as
+// for WritePrivatePage).
+int EnsurePrivatePageFolder();
+
 // Removes the pages older than kPrivatePageLifetime. Creates nothing.
 void RemoveStalePrivatePages();

@@ -28,8 +28,14 @@ bool SchedulerAnswers(const std::string& server, int port, http_encryption_t enc
         httpConnect2(server.c_str(), port, nullptr, AF_UNSPEC, encryption, 1, kConnectTimeoutMs, nullptr);
     if (connection == nullptr)
         return false;
+    // A stopped scheduler still accepts connections (the kernel does); only an
+    // answer to a request shows that it works. No callback: the wait ends at the time-out.
+    httpSetTimeout(connection, kConnectTimeoutMs / 1000.0, nullptr, nullptr);
+    ipp_t* response = cupsDoRequest(connection, ippNewRequest(IPP_OP_CUPS_GET_DEFAULT), "/");
+    const bool answered = response != nullptr;
+    ippDelete(response);
     httpClose(connection);
-    return true;
+    return answered;
 }
 
 }  // namespace

@@ -4,10 +4,13 @@
 #include "platform/text/Text.h"
 #include "platform/ui/Beep.h"
 #include "platform/ui/Images.h"
+#include "platform/ui/SessionEnd.h"
+#include "platform/ui/SingleInstance.h"
 
 #include <QApplication>
 #include <QIcon>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -39,7 +42,33 @@ struct OwnApplication {
     char* argv[2];
     std::unique_ptr<QApplication> application;
 };
-std::unique_ptr<OwnApplication> g_ownApplication;
+// Deliberately not a static object: the toolkit ends the process with exit() when
+// it loses its display, and an application destroyed by the exit handlers, under
+// a dialog's running modal loop, crashes.
+OwnApplication* g_ownApplication = nullptr;
+
+// Registered after the toolkit's own exit handlers, so it runs before them. The
+// application still exists only when exit() came from inside the toolkit (the
+// display went away): the rest of the process is left as it is.
+void EndWithoutTearingDownToolkit()
+{
+    if (!g_ownApplication)
+        return;
+    std::fprintf(stderr, "%s: the display connection was lost; the wizard ends\n",
+                 g_ownApplication->programName.c_str());
+    std::fflush(nullptr);
+    std::_Exit(ui::kExitDisplayLost);
+}
+
+void DestroyOwnApplication()
+{
+    if (!g_ownApplication)
+        return;
+    ui::Application::DiscardClosedWindows();
+    ui::detail::StopWatchingSessionEnd();
+    delete g_ownApplication;
+    g_ownApplication = nullptr;
+}
 
 std::string ProgramName(const CWinApp* app)
 {
@@ -95,7 +124,11 @@ void EnsureApplication()
                 std::fprintf(stderr, "%s\n", qPrintable(message));
         });
     }
-    g_ownApplication = std::make_unique<OwnApplication>(ProgramName(g_pApp).c_str());
+    g_ownApplication = new OwnApplication(ProgramName(g_pApp).c_str());
+    static const bool atExitRegistered = std::atexit(EndWithoutTearingDownToolkit) == 0;
+    (void)atExitRegistered;
+    WatchSessionEnd();
+    WatchFrontRequests();
     if (g_pApp)
         QCoreApplication::setApplicationName(QString::fromStdString(ToUtf8(g_pApp->m_strAppName)));
     ApplyApplicationIcon();
@@ -195,9 +228,12 @@ int CWinApp::Run(int argc, char** argv)
     InitInstance();  // FALSE: no event loop follows; the application ends here
     m_pMainWnd = nullptr;
     const int exitCode = ExitInstance();
-    if (g_ownApplication) {
-        ui::Application::DiscardClosedWindows();
-        g_ownApplication.reset();
+    DestroyOwnApplication();
+    // Ended by the session: the process ends by the signal, as its sender expects.
+    if (const int signalNumber = ui::EndRequestSignal(); signalNumber != 0) {
+        std::fflush(nullptr);
+        std::signal(signalNumber, SIG_DFL);
+        std::raise(signalNumber);
     }
     return exitCode;
 }

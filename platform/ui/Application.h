@@ -31,6 +31,9 @@ private:
     std::unique_ptr<detail::ApplicationState> m_state;
 };
 
+// The exit status of a process whose display went away under its windows.
+inline constexpr int kExitDisplayLost = 5;
+
 // True when a display is reachable (or the offscreen platform is chosen).
 bool DisplayAvailable();
 

@@ -7,18 +7,24 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/QtText.h"
 #include "platform/ui/Render.h"
+#include "platform/ui/SessionEnd.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QIcon>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace ui::detail {
 bool NoDisplay();
 void EnsureApplication();
+bool ModalTestHookInstalled();
 }  // namespace ui::detail
 
 namespace {
@@ -27,6 +33,13 @@ ModalHook& TestHook()
 {
     static ModalHook hook;
     return hook;
+}
+
+// The dialogs whose modal loops are running, innermost last.
+std::vector<CDialog*>& ModalDialogs()
+{
+    static std::vector<CDialog*> running;
+    return running;
 }
 
 QIcon IconOf(HICON icon)
@@ -44,6 +57,11 @@ QIcon IconOf(HICON icon)
 void SetModalTestHook(ModalHook hook)
 {
     TestHook() = std::move(hook);
+}
+
+bool ui::detail::ModalTestHookInstalled()
+{
+    return static_cast<bool>(TestHook());
 }
 
 CDialog::CDialog(const DialogTemplate& dialogTemplate) : m_template(dialogTemplate) {}
@@ -97,6 +115,9 @@ int CDialog::DoModal()
                      qPrintable(program), qPrintable(program));
         return -1;
     }
+    // The session is ending: a dialog asked for now would hold it up.
+    if (ui::EndRequestSignal() != 0)
+        return IDCANCEL;
     if (!CreateWindowFromTemplate(nullptr))
         return -1;
     m_window->setWindowModality(Qt::ApplicationModal);
@@ -119,13 +140,32 @@ int CDialog::DoModal()
                 }
             },
             Qt::QueuedConnection);
-        loop.exec(QEventLoop::DialogExec);
+        ModalDialogs().push_back(this);
+        // The end may have been asked for while the dialog initialised itself.
+        if (ui::EndRequestSignal() != 0)
+            EndDialog(IDCANCEL);
+        else
+            loop.exec(QEventLoop::DialogExec);
+        ModalDialogs().erase(std::find(ModalDialogs().begin(), ModalDialogs().end(), this));
         if (m_window)
             m_window->SetLoop(nullptr);
     }
     const int result = m_result;
     DestroyWindowNow();
     return result;
+}
+
+void ui::detail::CancelModalDialogs()
+{
+    // The toolkit's own dialogs (the print dialog) first: ours wait for their loops to return.
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QDialog*>(widget);
+        if (dialog && dialog->isVisible() && !qobject_cast<ui::detail::DialogWindow*>(dialog))
+            dialog->reject();
+    }
+    const std::vector<CDialog*> running = ModalDialogs();
+    for (auto it = running.rbegin(); it != running.rend(); ++it)
+        (*it)->EndDialog(IDCANCEL);
 }
 
 void CDialog::EndDialog(int nResult)

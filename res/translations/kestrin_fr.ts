@@ -422,6 +422,50 @@ cliquez sur le bouton Composer.</translation>
         <translation>Longueur maximale&#xa0;: %1</translation>
     </message>
     <message>
+        <source>What you entered could not be stored, so the registration was not sent.
+
+Please try again, or choose Register Later.</source>
+        <translation>Vos informations n&apos;ont pas pu être conservées : l&apos;enregistrement n&apos;a donc pas été envoyé.
+
+Veuillez réessayer, ou choisir Plus tard.</translation>
+    </message>
+    <message>
+        <source>What you entered could not be stored.</source>
+        <translation>Vos informations n&apos;ont pas pu être conservées.</translation>
+    </message>
+    <message>
+        <source>The stored registration data cannot be read, so the registration cannot be sent now.
+
+Choose Back to try again, or Register Later.</source>
+        <translation>Les données d&apos;enregistrement conservées ne peuvent pas être lues : l&apos;enregistrement ne peut pas être envoyé maintenant.
+
+Choisissez Précédent pour réessayer, ou Plus tard.</translation>
+    </message>
+    <message>
+        <source>(This list cannot be read.)</source>
+        <translation>(Cette liste ne peut pas être lue.)</translation>
+    </message>
+    <message>
+        <source>The registration was sent, but it could not be noted as done: the same products may be offered for registration again.</source>
+        <translation>L&apos;enregistrement a été envoyé, mais n&apos;a pas pu être noté comme fait : les mêmes produits pourront vous être proposés à nouveau.</translation>
+    </message>
+    <message>
+        <source>Waiting for the registration data...</source>
+        <translation>En attente des données d&apos;enregistrement...</translation>
+    </message>
+    <message>
+        <source>The print service does not answer, so the form cannot be printed now.
+
+Please try again later, or choose another way to register.</source>
+        <translation>Le service d&apos;impression ne répond pas : le formulaire ne peut pas être imprimé maintenant.
+
+Veuillez réessayer plus tard, ou choisir un autre moyen d&apos;enregistrement.</translation>
+    </message>
+    <message>
+        <source>Waiting for the print service...</source>
+        <translation>En attente du service d&apos;impression...</translation>
+    </message>
+    <message>
         <source>1 Kestrin product waits to be registered</source>
         <translation>1 produit Kestrin attend d&apos;être enregistré</translation>
     </message>

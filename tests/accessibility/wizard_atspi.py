@@ -19,14 +19,13 @@ Usage: wizard_atspi.py KESTRINREG AGENT_HIVE
 import os
 import subprocess
 import sys
-import tempfile
 
 # No byte code beside the sources.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from desktop_session import (WAIT_SECONDS, DesktopSession, check_list_entries, check_tools,  # noqa: E402
                              descendants, expect_wizard_ended, fail, find_application, find_showing_dialog, press,
-                             tear_down, toggle, wait_for, wizard_environment)
+                             tear_down, toggle, wait_for, wizard_user)
 
 # What a sighted user reads beside or above each field of the Customer page.
 EXPECTED = {
@@ -94,8 +93,7 @@ def main():
     kestrinreg, agent_hive = sys.argv[1], sys.argv[2]
     check_tools(REQUIRED_TOOLS)
 
-    folder = tempfile.mkdtemp(prefix="kestrin-atspi-")
-    env, as_user = wizard_environment(folder, agent_hive)
+    folder, env, as_user = wizard_user("kestrin-atspi-", agent_hive)
 
     session = None
     wizard = None
@@ -164,6 +162,7 @@ def main():
         passed = True
     finally:
         tear_down(folder, passed, [wizard], [session])
+
 
 if __name__ == "__main__":
     main()

@@ -13,13 +13,12 @@ Usage: wizard_orca.py KESTRINREG AGENT_HIVE
 import os
 import subprocess
 import sys
-import tempfile
 
 # No byte code beside the sources.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from desktop_session import (WAIT_SECONDS, DesktopSession, check_tools, expect_wizard_ended, fail,  # noqa: E402
-                             find_application, find_showing_dialog, press, tear_down, wait_for, wizard_environment)
+                             find_application, find_showing_dialog, press, tear_down, wait_for, wizard_user)
 from screen_reader import TOOLS, ScreenReader  # noqa: E402
 
 REQUIRED_TOOLS = [("Xvfb", "xvfb"), ("openbox", "openbox"), ("dbus-daemon", "dbus-daemon"),
@@ -80,8 +79,7 @@ def main():
     kestrinreg, agent_hive = sys.argv[1], sys.argv[2]
     check_tools(REQUIRED_TOOLS)
 
-    folder = tempfile.mkdtemp(prefix="kestrin-orca-")
-    env, as_user = wizard_environment(folder, agent_hive)
+    folder, env, as_user = wizard_user("kestrin-orca-", agent_hive)
     env["HOME"] = os.path.join(folder, "home")
     os.mkdir(env["HOME"])
 

@@ -26,6 +26,8 @@ public:
     // For CUPS_SERVER.
     std::string Server() const { return "127.0.0.1:" + std::to_string(m_port); }
     std::filesystem::path OutputFile() const { return m_folder / "out" / "printed.pdf"; }
+    // The scheduler's process, for a test that stops it (SIGSTOP) as a hung one would be.
+    pid_t Pid() const { return m_pid; }
     std::string ErrorLog() const;
 
 private:

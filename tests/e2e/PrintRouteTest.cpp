@@ -1,5 +1,8 @@
+#include "res/Resource.h"
 #include "tests/e2e/CupsScheduler.h"
 #include "tests/e2e/E2EFixture.h"
+
+#include <csignal>
 
 #include <sys/wait.h>
 
@@ -63,6 +66,37 @@ TEST_F(PrintRoute, PrintsTheFormOnARealQueueAndRegistersTheChosenItems)
     EXPECT_EQ(agent.Device("C7-00412")->at("registered"), "No");
     EXPECT_EQ(agent.customer.at("company"), "Kestrin E2E Laboratories");
     EXPECT_EQ(agent.customer.at("phone"), "+1 541 555 0100");
+}
+
+// A scheduler that stopped answering after the page offered Print: the
+// wizard asks it again, briefly, before the print dialog (which would wait on
+// it without end) and says that it does not answer.
+TEST_F(PrintRoute, AStoppedSchedulerIsToldBeforeThePrintDialog)
+{
+    CCupsScheduler cups(m_folder / "cups");
+    std::string error;
+    ASSERT_TRUE(cups.Start(kQueue, error)) << "no print scheduler for this test: " << error;
+    WriteHive("127.0.0.1:1", "http://127.0.0.1:1/prodreg/kestrinregresp.cfm");
+    SeedInventory();
+    struct Resume {
+        pid_t pid;
+        ~Resume() { kill(pid, SIGCONT); }
+    } resume{cups.Pid()};
+
+    const ChildRun wizard = RunWizard(
+        "print", {"CUPS_SERVER=" + cups.Server(), std::string("KESTRIN_E2E_PRINTER=") + kQueue,
+                  "KESTRIN_E2E_FAULT_AT=" + std::to_string(IDD_COMPLETE_REG),
+                  "KESTRIN_E2E_FAULT=kill -STOP " + std::to_string(cups.Pid()), "LANGUAGE=", "LC_ALL=C.UTF-8"});
+    ASSERT_TRUE(WIFEXITED(wizard.status) && WEXITSTATUS(wizard.status) == 0) << wizard.output;
+    EXPECT_TRUE(Contains(wizard.output, "print-enabled=1\n")) << wizard.output;
+    EXPECT_TRUE(Contains(wizard.output, "fault-status=0\n")) << wizard.output;
+    EXPECT_TRUE(Contains(wizard.output, "message=The print service does not answer, so the form cannot be printed"))
+        << wizard.output;
+    EXPECT_FALSE(Contains(wizard.output, "print-destinations=")) << "the print dialog opened:\n" << wizard.output;
+    EXPECT_TRUE(Contains(wizard.output, "route-failed=1\n")) << wizard.output;
+    EXPECT_FALSE(Contains(wizard.output, "thanks=")) << wizard.output;
+    const AgentContents agent = ReadAgent();
+    EXPECT_EQ(agent.Application("Monitor")->at("registered"), "No");
 }
 
 }  // namespace

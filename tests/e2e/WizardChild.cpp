@@ -3,8 +3,12 @@
 // KESTRIN_E2E_ROUTE (internet or print) says which route completes the
 // registration, KESTRIN_E2E_PRINTER which printer to pick, KESTRIN_E2E_STOP
 // the template id of a page where the user, having filled it in, presses
-// Register Later instead of going on. Each step is
-// reported on stdout as name=value for the test to check.
+// Register Later instead of going on. KESTRIN_E2E_FAULT is a shell command run
+// when the page KESTRIN_E2E_FAULT_AT opens, before the user acts on it (a
+// database removed under the wizard, say); a page that stays after Next is
+// reported and left with Register Later. With KESTRIN_E2E_MEASURE_UI set, the
+// longest time the window's thread did not handle its events is reported at
+// the end. Each step is reported on stdout as name=value for the test to check.
 
 #include "platform/gdi/PrintDialogTesting.h"
 #include "platform/text/Text.h"
@@ -15,6 +19,11 @@
 #include "tests/support/WizardProgram.h"
 #include "transmit/ConnectionProbe.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -62,10 +71,51 @@ void Choose(const CDialog& page, int listId, std::initializer_list<std::u16strin
     }
 }
 
-// Next, or Register Later on the page where the run is to stop.
+// Next, or Register Later on the page where the run is to stop; Register Later
+// too when Next left the page open.
 void GoOn(const CDialog& page, unsigned id)
 {
     Click(page, Environment("KESTRIN_E2E_STOP") == std::to_string(id) ? IDCANCEL : IDC_NEXT);
+    if (page.IsEnding())
+        return;
+    Report("page-stayed", std::to_string(id));
+    Click(page, IDCANCEL);
+}
+
+// The longest stretch in which the event loop of the window's thread did not run.
+// The test's own steps (a fault injected) do not count.
+struct UiWaitMeter {
+    QElapsedTimer sinceTick;
+    qint64 longestMs = 0;
+    bool started = false;
+
+    void Start()
+    {
+        if (started || Environment("KESTRIN_E2E_MEASURE_UI").empty())
+            return;
+        started = true;
+        sinceTick.start();
+        // The application's child: it goes with the application.
+        auto* tick = new QTimer(QCoreApplication::instance());
+        QObject::connect(tick, &QTimer::timeout, [this] { longestMs = std::max(longestMs, sinceTick.restart()); });
+        tick->start(5);
+    }
+    void Skip()
+    {
+        if (started)
+            sinceTick.restart();
+    }
+};
+UiWaitMeter g_meter;
+
+void InjectFault(unsigned id)
+{
+    static bool injected = false;
+    if (injected || Environment("KESTRIN_E2E_FAULT_AT") != std::to_string(id))
+        return;
+    injected = true;
+    Report("fault-status", std::to_string(std::system(Environment("KESTRIN_E2E_FAULT").c_str())));
+    g_meter.Skip();
 }
 
 void CompleteRegistration(CDialog& page)
@@ -89,6 +139,8 @@ void CompleteRegistration(CDialog& page)
 
 void Act(CDialog& dialog, unsigned id)
 {
+    g_meter.Start();
+    InjectFault(id);
     switch (id) {
     case IDD_WELCOME:
         if (Environment("KESTRIN_E2E_ROUTE") == "internet")
@@ -145,6 +197,8 @@ int main(int argc, char** argv)
 {
     SetPrintDialogTestHook(ChoosePrinter);
     const int status = RunWizard(argc, argv, Act);
+    if (g_meter.started)
+        Report("longest-ui-wait-ms", std::to_string(g_meter.longestMs));
     Report("finished", "1");
     return status;
 }

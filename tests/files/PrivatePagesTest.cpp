@@ -136,4 +136,42 @@ TEST_F(PrivatePagesTest, PagesOlderThanTheirLifetimeAreRemovedAndNothingElse)
     EXPECT_FALSE(fs::exists(folder));
 }
 
+TEST_F(PrivatePagesTest, TheCleanUpFollowsNoLinkAndTouchesOnlyTheUsersOwnFolder)
+{
+    const auto old = fs::file_time_type::clock::now() - kPrivatePageLifetime - std::chrono::seconds(5);
+    const fs::path elsewhere = m_root / "elsewhere";
+    fs::create_directories(elsewhere);
+    const fs::path victim = elsewhere / "registration-kept.html";
+    std::ofstream(victim) << "someone else's page";
+    fs::last_write_time(victim, old);
+
+    // A link planted where the page folder belongs.
+    const fs::path folder = PrivatePageFolder();
+    fs::create_directory_symlink(elsewhere, folder);
+    RemoveStalePrivatePages();
+    EXPECT_TRUE(fs::exists(victim));
+    std::string path;
+    EXPECT_EQ(WritePrivatePage("x", path), EPERM);
+    EXPECT_TRUE(fs::exists(victim));
+
+    // A link among the pages, named as a page, to an old page elsewhere.
+    fs::remove(folder);
+    const fs::path fresh = Write("new");
+    fs::create_symlink(victim, folder / "registration-link.html");
+    RemoveStalePrivatePages();
+    EXPECT_TRUE(fs::exists(victim));
+    EXPECT_TRUE(fs::is_symlink(folder / "registration-link.html"));
+
+    // A folder that is not the user's own is left alone (only root can make one here).
+    if (geteuid() != 0) {
+        GTEST_SKIP() << "a folder of another user needs root to make; the link cases ran";
+    }
+    const fs::path stale = Write("old");
+    fs::last_write_time(stale, old);
+    ASSERT_EQ(chown(folder.c_str(), 65534, 65534), 0);
+    RemoveStalePrivatePages();
+    EXPECT_TRUE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(fresh));
+}
+
 }  // namespace

@@ -105,39 +105,43 @@ LONG CRecordingAgent::ProcessCommand(CRegCommandParam* param)
 LONG CRecordingAgent::SaveCustomer()
 {
     Log("SaveCustomer()");
-    return 0;
+    return Answer("SaveCustomer");
 }
 
 LONG CRecordingAgent::LoadCustomer()
 {
     Log("LoadCustomer()");
-    return 1;
+    return Answer("LoadCustomer");
 }
 
 LONG CRecordingAgent::GetCustomer(CRegPropertyList* list)
 {
     Log("GetCustomer(" + Names(list) + ")");
+    if (Refuses("GetCustomer"))
+        return 0;
     FillFrom(customer, list);
-    return 0;
+    return 1;
 }
 
 LONG CRecordingAgent::SetCustomer(CRegPropertyList* list)
 {
     Log("SetCustomer(" + Pairs(list) + ")");
+    if (Refuses("SetCustomer"))
+        return 0;
     TakeFrom(customer, list);
-    return 0;
+    return 1;
 }
 
 LONG CRecordingAgent::SaveApplications()
 {
     Log("SaveApplications()");
-    return 0;
+    return Answer("SaveApplications");
 }
 
 LONG CRecordingAgent::LoadApplications()
 {
     Log("LoadApplications()");
-    return 1;
+    return Answer("LoadApplications");
 }
 
 LONG CRecordingAgent::GetApplicationCount()
@@ -171,13 +175,13 @@ LONG CRecordingAgent::SetApplication(CRegPropertyList* list, LONG index)
 LONG CRecordingAgent::SaveDevices()
 {
     Log("SaveDevices()");
-    return 0;
+    return Answer("SaveDevices");
 }
 
 LONG CRecordingAgent::LoadDevices()
 {
     Log("LoadDevices()");
-    return 1;
+    return Answer("LoadDevices");
 }
 
 LONG CRecordingAgent::GetDeviceCount()
@@ -214,17 +218,19 @@ LONG CRecordingAgent::SetDevice(CRegPropertyList* list, LONG index)
 LONG CRecordingAgent::GetItem(const char* operation, std::vector<Record>& items, CRegPropertyList* list, LONG index)
 {
     Log(operation + ("(" + Indexed(index, Names(list)) + ")"));
-    if (Record* item = ItemAt(items, index))
+    Record* item = Refuses(operation) ? nullptr : ItemAt(items, index);
+    if (item)
         FillFrom(*item, list);
-    return 0;
+    return item ? 1 : 0;
 }
 
 LONG CRecordingAgent::SetItem(const char* operation, std::vector<Record>& items, CRegPropertyList* list, LONG index)
 {
     Log(operation + ("(" + Indexed(index, Pairs(list)) + ")"));
-    if (Record* item = ItemAt(items, index))
+    Record* item = Refuses(operation) ? nullptr : ItemAt(items, index);
+    if (item)
         TakeFrom(*item, list);
-    return 0;
+    return item ? 1 : 0;
 }
 
 std::vector<std::string> CRecordingAgent::CallNames() const

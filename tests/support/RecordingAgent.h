@@ -3,13 +3,15 @@
 #include "data/IRavIrezo.h"
 
 #include <functional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
 // An agent for tests: serves scripted records, logs every call with its
-// arguments (UTF-8, one line per call) and can be told to refuse. Its Loads
-// answer 1, as the bundled agent does once it has read its data.
+// arguments (UTF-8, one line per call) and can be told to refuse. Its calls
+// answer as the bundled agent does: 1 for a Load, Save, Get or Set that
+// succeeds, 0 for one named in `refusing` (and for a Get or Set of no item).
 class CRecordingAgent : public IRavIrezo {
 public:
     using Record = std::vector<std::pair<std::u16string, std::u16string>>;
@@ -57,10 +59,14 @@ public:
     std::function<LONG(const CRegCommandParam&)> onProcessCommand;
     // What AddDevice returns; 0 refuses the device.
     LONG addDeviceResult = 1;
+    // The operations that fail, by name ("SaveCustomer", "LoadDevices", "SetApplication", ...).
+    std::set<std::string> refusing;
     ULONG references = 1;
 
 private:
     void Log(std::string call) { m_calls.push_back(std::move(call)); }
+    bool Refuses(const std::string& operation) const { return refusing.count(operation) != 0; }
+    LONG Answer(const std::string& operation) const { return Refuses(operation) ? 0 : 1; }
     // Log the call as "operation(index: ...)" and fill the list from, or take it into, items[index].
     LONG GetItem(const char* operation, std::vector<Record>& items, CRegPropertyList* list, LONG index);
     LONG SetItem(const char* operation, std::vector<Record>& items, CRegPropertyList* list, LONG index);

@@ -13,6 +13,7 @@ import shutil
 import signal
 import subprocess
 import sys
+import tempfile
 import time
 
 WAIT_SECONDS = 60
@@ -202,19 +203,20 @@ def toggle(Atspi, entry):
              lambda: True if entry.get_state_set().contains(Atspi.StateType.CHECKED) != before else None)
 
 
-def wizard_environment(folder, agent_hive, extra_registry=""):
-    """The environment of a wizard run on the test's desktop with the user's data in `folder`
-    (a hive there keeps the probe local and the machine's inventory in the folder), and the
-    command prefix that runs installer switches as a user: run by root, switches record for the
-    whole machine, and customer details are each user's own."""
+def wizard_user(prefix, agent_hive):
+    """A wizard user of the test's own: a folder holding its runtime, data, config and
+    cache folders and a hive (a server on loopback that nothing listens on, so the
+    connection probe stays local; the machine's inventory in the folder). Returns
+    (folder, env, as_user): as_user runs a switch as that user, since switches run
+    by root record for the whole machine."""
+    folder = tempfile.mkdtemp(prefix=prefix)
     runtime = os.path.join(folder, "runtime")
     os.mkdir(runtime, 0o700)
     os.mkdir(os.path.join(folder, "data"))
     hive = os.path.join(folder, "test.reg")
     with open(hive, "w") as out:
-        # A server on loopback that nothing listens on: the connection probe stays local.
         out.write('REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\SOFTWARE\\Kestrin\\Registration]\n"Server"="127.0.0.1:9"\n'
-                  '"Inventory"="' + os.path.join(folder, "machine", "inventory.db") + '"\n' + extra_registry)
+                  '"Inventory"="' + os.path.join(folder, "machine", "inventory.db") + '"\n')
     as_user = []
     if os.geteuid() == 0:
         os.chmod(folder, 0o755)
@@ -227,7 +229,7 @@ def wizard_environment(folder, agent_hive, extra_registry=""):
                 "KESTRIN_REGISTRY": agent_hive + ":" + hive, "QT_QPA_PLATFORM": "xcb",
                 "NO_AT_BRIDGE": "0", "GTK_MODULES": ""})
     env.pop("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", None)
-    return env, as_user
+    return folder, env, as_user
 
 
 def expect_wizard_ended(wizard, folder, how):
