@@ -6,6 +6,8 @@
 #include "data/RegPropertyList.h"
 #include "platform/gdi/PrintDialog.h"
 #include "platform/gdi/Spooler.h"
+#include "platform/i18n/UserText.h"
+#include "platform/ui/BusyWait.h"
 #include "print/PrintAbort.h"
 #include "print/PrintCancelDlg.h"
 #include "print/RegPrinter.h"
@@ -63,7 +65,12 @@ LONG CRegReport::Send()
 
 LONG CRegReport::IsAvailable()
 {
-    return IsPrintSpoolerAvailable() ? TRUE : FALSE;
+    // A scheduler that does not answer is waited for up to its bound: the
+    // windows keep painting meanwhile.
+    bool available = false;
+    ui::RunWithoutFreezing([&available] { available = IsPrintSpoolerAvailable(); },
+                           USER_TEXT("Kestrin", "Waiting for the print service..."));
+    return available ? TRUE : FALSE;
 }
 
 bool CRegReport::IsPrinting()

@@ -1,7 +1,5 @@
 #include "wizard/CompleteRegDlg.h"
 
-#include "platform/i18n/UserText.h"
-#include "platform/ui/BusyWait.h"
 #include "platform/ui/DataExchange.h"
 #include "print/RegReport.h"
 #include "res/Resource.h"
@@ -120,10 +118,7 @@ void CCompleteRegDlg::OnPrint()
 {
     // The print dialog asks the scheduler with no time limit: one that stopped
     // answering since the page opened would freeze the wizard inside it.
-    LONG answers = 0;
-    ui::RunWithoutFreezing([this, &answers] { answers = m_pPrintRoute->IsAvailable(); },
-                           USER_TEXT("Kestrin", "Waiting for the print service..."));
-    if (answers == 0) {
+    if (m_pPrintRoute->IsAvailable() == 0) {
         ReportFailure(LoadResourceString(IDS_PRINT_SERVICE_SILENT).c_str());
         return;
     }

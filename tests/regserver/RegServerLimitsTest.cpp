@@ -18,6 +18,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <memory>
 #include <sstream>
@@ -135,13 +136,21 @@ TEST_F(RegServerLimits, TricklingClientsHoldUpNobodyAndMeetTheHeadDeadline)
     EXPECT_TRUE(slow.front()->WaitForClose(kAnswerWait));
 }
 
-TEST_F(RegServerLimits, ConnectionsOverTheCapsAreAnswered503AndClosed)
+// Connections that are busy with a request: never the ones to give way.
+std::vector<std::unique_ptr<CRawConnection>> BusyConnections(int port, int count, const char* source)
+{
+    std::vector<std::unique_ptr<CRawConnection>> busy;
+    for (int i = 0; i < count; ++i) {
+        busy.push_back(std::make_unique<CRawConnection>(port, source));
+        busy.back()->Send(kPartialHead);
+    }
+    return busy;
+}
+
+TEST_F(RegServerLimits, ConnectionsOverTheCapsAreAnswered503AndIdleOnesGiveWay)
 {
     Start({"--max-connections", "80", "--max-client-connections", "64"});
-    std::vector<std::unique_ptr<CRawConnection>> held;
-    for (int i = 0; i < 64; ++i)
-        held.push_back(std::make_unique<CRawConnection>(Port(), "127.0.0.1"));
-
+    const auto heldFirst = BusyConnections(Port(), 64, "127.0.0.1");
     CRawConnection oneTooMany(Port(), "127.0.0.1");
     ASSERT_TRUE(oneTooMany.Send(GetRequest("Refused")));
     const RawResponse refused = oneTooMany.ReadResponse(kAnswerWait);
@@ -149,17 +158,49 @@ TEST_F(RegServerLimits, ConnectionsOverTheCapsAreAnswered503AndClosed)
     EXPECT_EQ(refused.headers.count("retry-after") ? refused.headers.at("retry-after") : "", "1");
     EXPECT_TRUE(oneTooMany.WaitForClose(kAnswerWait));
 
-    // Another client is still served, up to the server's own cap.
-    for (int i = 0; i < 15; ++i)
-        held.push_back(std::make_unique<CRawConnection>(Port(), "127.0.0.2"));
-    CRawConnection other(Port(), "127.0.0.2");
-    ASSERT_TRUE(other.Send(GetRequest("Other")));
-    EXPECT_EQ(other.ReadResponse(kAnswerWait).status, 200);
+    // Another client is still served, up to the server's own cap; its kept-alive connection then idles.
+    const auto heldSecond = BusyConnections(Port(), 15, "127.0.0.2");
+    CRawConnection idle(Port(), "127.0.0.2");
+    ASSERT_TRUE(idle.Send(GetRequest("Idle")));
+    EXPECT_EQ(idle.ReadResponse(kAnswerWait).status, 200);
 
-    CRawConnection full(Port(), "127.0.0.3");
+    // The server is full: once it has idled a moment, the idle connection makes room for a newcomer.
+    std::unique_ptr<CRawConnection> newcomer;
+    RawResponse answer;
+    for (const auto end = std::chrono::steady_clock::now() + kAnswerWait;
+         answer.status != 200 && std::chrono::steady_clock::now() < end;) {
+        if (answer.status == 503)
+            std::this_thread::sleep_for(100ms);
+        newcomer = std::make_unique<CRawConnection>(Port(), "127.0.0.3");
+        ASSERT_TRUE(newcomer->Send(GetRequest("Newcomer")));
+        answer = newcomer->ReadResponse(kAnswerWait);
+        ASSERT_TRUE(answer.status == 200 || answer.status == 503) << answer.status;
+    }
+    EXPECT_EQ(answer.status, 200);
+    EXPECT_TRUE(idle.WaitForClose(kAnswerWait));
+
+    // With every connection busy there is no room: 503.
+    ASSERT_TRUE(newcomer->Send(kPartialHead));
+    CRawConnection full(Port(), "127.0.0.4");
     ASSERT_TRUE(full.Send(GetRequest("Full")));
     EXPECT_EQ(full.ReadResponse(kAnswerWait).status, 503);
-    EXPECT_EQ(Stored(), 1);
+    EXPECT_EQ(Stored(), 2);
+}
+
+TEST_F(RegServerLimits, EveryRefusedConnectionIsTold503)
+{
+    Start({"--max-connections", "1"});
+    const auto held = BusyConnections(Port(), 1, "127.0.0.1");
+    // More refusals at once than the server keeps open to answer properly.
+    std::vector<std::unique_ptr<CRawConnection>> refused;
+    for (int i = 0; i < 400; ++i) {
+        refused.push_back(std::make_unique<CRawConnection>(Port(), "127.0.0.2"));
+        ASSERT_TRUE(refused.back()->connected());
+    }
+    int answered = 0;
+    for (auto& connection : refused)
+        answered += connection->ReadResponse(kAnswerWait).status == 503 ? 1 : 0;
+    EXPECT_EQ(answered, 400);
 }
 
 struct OversizedCase {
@@ -320,6 +361,36 @@ TEST_F(RegServerLimits, FramingIsStrictAndARefusalEndsTheConnection)
     }
 }
 
+TEST_F(RegServerLimits, BodiesShareOneMemoryBudget)
+{
+    Start({"--max-body-memory", "1"});
+    const std::string head = std::string("POST ") + kPath + " HTTP/1.1\r\nHost: h\r\nContent-Length: 700000\r\n";
+    // "100 Continue" comes once the server has counted the body.
+    CRawConnection holding(Port());
+    ASSERT_TRUE(holding.Send(head + "Expect: 100-continue\r\n\r\n"));
+    ASSERT_EQ(holding.ReadResponse(kAnswerWait).status, 100);
+
+    CRawConnection refused(Port());
+    ASSERT_TRUE(refused.Send(head + "Expect: 100-continue\r\n\r\n"));
+    const RawResponse busy = refused.ReadResponse(kAnswerWait);
+    EXPECT_EQ(busy.status, 503) << busy.body;
+    EXPECT_EQ(busy.headers.count("retry-after") ? busy.headers.at("retry-after") : "", "1");
+    EXPECT_TRUE(refused.WaitForClose(kAnswerWait));
+
+    // A small registration still fits beside the held body.
+    CRawConnection small(Port());
+    ASSERT_TRUE(small.Send(PostRequest("Small")));
+    EXPECT_EQ(small.ReadResponse(kAnswerWait).status, 200);
+
+    // The held body ends and is answered (not a packet: 400); then its room is free again.
+    ASSERT_TRUE(holding.Send(std::string(700000, 'A')));
+    EXPECT_EQ(holding.ReadResponse(kAnswerWait).status, 400);
+    CRawConnection later(Port());
+    ASSERT_TRUE(later.Send(head + "\r\n" + std::string(700000, 'A')));
+    EXPECT_EQ(later.ReadResponse(kAnswerWait).status, 400);
+    EXPECT_EQ(Stored(), 1);
+}
+
 TEST_F(RegServerLimits, OnlyGetAndPostStore)
 {
     Start();
@@ -410,6 +481,39 @@ TEST_F(RegServerLimits, SigtermEndsTheServerWhileAClientDripsBytes)
     m_server.reset();
 }
 
+// Another process holds the database's write lock: the request waits for it, and SIGTERM
+// still ends the server within its 3 s, answering that request 503.
+TEST_F(RegServerLimits, SigtermEndsTheServerWhileTheDatabaseIsLocked)
+{
+    Start();
+    CRawConnection first(Port());
+    ASSERT_TRUE(first.Send(GetRequest("First")));
+    ASSERT_EQ(first.ReadResponse(kAnswerWait).status, 200);
+
+    sqlite3* locker = nullptr;
+    ASSERT_EQ(sqlite3_open(Database().c_str(), &locker), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(locker, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    CRawConnection waiting(Port());
+    ASSERT_TRUE(waiting.Send(GetRequest("Waiting")));
+
+    const auto start = std::chrono::steady_clock::now();
+    auto stopped = std::async(std::launch::async, [&] { return m_server->Stop(); });
+    const bool ended = stopped.wait_for(30s) == std::future_status::ready;
+    if (!ended)
+        kill(m_server->pid(), SIGKILL);
+    const auto took = std::chrono::steady_clock::now() - start;
+    sqlite3_exec(locker, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(locker);
+    ASSERT_TRUE(ended) << "the server did not end";
+    // Generous beside the promised 3 s: this bounds a hang, it does not time the server.
+    EXPECT_LT(took, 6s);
+    const RawResponse answer = waiting.ReadResponse(kAnswerWait);
+    // 0: the signal came before the request was read; it was then closed unanswered, as the README says.
+    EXPECT_TRUE(answer.status == 503 || answer.status == 0) << answer.status;
+    EXPECT_EQ(Stored(), 1) << "nothing answered 503 may be stored";
+    m_server.reset();
+}
+
 TEST_F(RegServerLimits, ServesHttpsWithItsCertificate)
 {
     const TestCertificate certificate = MakeTestCertificate(m_dir.path());
@@ -435,18 +539,54 @@ TEST_F(RegServerLimits, ServesHttpsWithItsCertificate)
     EXPECT_EQ(Stored(), 2);
 }
 
-TEST_F(RegServerLimits, RefusesToStartWithAKeyOthersCanRead)
+struct KeyFileCase {
+    const char* what;
+    std::function<void(const std::string& key, const std::string& named)> make;  // makes named from key
+    std::string complaint;  // after "the TLS key NAMED "; empty: the server starts
+};
+
+TEST_F(RegServerLimits, TakesOnlyAKeyFileNoOneElseCanTouch)
 {
     const TestCertificate certificate = MakeTestCertificate(m_dir.path());
     ASSERT_EQ(certificate.error, "");
-    ASSERT_EQ(chmod(certificate.key.c_str(), 0644), 0);
-    const ToolRun run = RunRegServer({"--listen", "127.0.0.1:0", "--db", Database(), "--tls-cert",
-                                      certificate.certificate, "--tls-key", certificate.key},
-                                     true);
-    EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 1) << run.status;
-    EXPECT_EQ(run.output, "kestrin-regserver: the TLS key " + certificate.key +
-                              " is open to other users (mode 0644); chmod 600 it\n");
-    EXPECT_FALSE(std::filesystem::exists(Database())) << "nothing is started or created";
+    const auto copy = [](mode_t mode) {
+        return [mode](const std::string& key, const std::string& named) {
+            std::filesystem::copy_file(key, named);
+            ASSERT_EQ(chmod(named.c_str(), mode), 0);
+        };
+    };
+    const std::vector<KeyFileCase> cases = {
+        {"owner only", copy(0600), ""},
+        {"owner read only", copy(0400), ""},
+        {"others may read", copy(0644), "is open to other users (mode 0644); chmod 600 it"},
+        {"group may read", copy(0640), "is open to other users (mode 0640); chmod 600 it"},
+        {"group may write", copy(0660), "is open to other users (mode 0660); chmod 600 it"},
+        {"a FIFO", [](const std::string&, const std::string& named) { ASSERT_EQ(mkfifo(named.c_str(), 0600), 0); },
+         "is not a regular file"},
+        {"a folder", [](const std::string&, const std::string& named) { std::filesystem::create_directory(named); },
+         "is not a regular file"},
+        {"a symbolic link to a good key",
+         [](const std::string& key, const std::string& named) { std::filesystem::create_symlink(key, named); },
+         "is a symbolic link; name the file itself"},
+    };
+    int round = 0;
+    for (const KeyFileCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string key = m_dir / ("key" + std::to_string(++round) + ".pem");
+        c.make(certificate.key, key);
+        if (c.complaint.empty()) {
+            CServerProcess server(Database(), {"--tls-cert", certificate.certificate, "--tls-key", key});
+            EXPECT_NE(server.port(), 0) << "the server did not start";
+            ExpectStoppedCleanly(server);
+            continue;
+        }
+        const ToolRun run = RunRegServer({"--listen", "127.0.0.1:0", "--db", m_dir / "refused.db", "--tls-cert",
+                                          certificate.certificate, "--tls-key", key},
+                                         true);
+        EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 1) << run.status;
+        EXPECT_EQ(run.output, "kestrin-regserver: the TLS key " + key + " " + c.complaint + "\n");
+        EXPECT_FALSE(std::filesystem::exists(m_dir / "refused.db")) << "nothing is started or created";
+    }
 }
 
 }  // namespace

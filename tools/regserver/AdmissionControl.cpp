@@ -1,5 +1,10 @@
 #include "tools/regserver/AdmissionControl.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
+#include <cstring>
+
 namespace {
 
 // Refused connections that may be open at once, each waiting for its 503 to go out.
@@ -7,14 +12,38 @@ constexpr std::size_t kMaxRefusing = 256;
 
 }  // namespace
 
+std::string CAdmissionControl::ClientOf(const std::string& address)
+{
+    in6_addr bytes{};
+    if (inet_pton(AF_INET6, address.c_str(), &bytes) != 1)
+        return address;
+    if (IN6_IS_ADDR_V4MAPPED(&bytes)) {
+        char text[INET_ADDRSTRLEN] = {};
+        inet_ntop(AF_INET, bytes.s6_addr + 12, text, sizeof text);
+        return text;
+    }
+    std::memset(bytes.s6_addr + 8, 0, 8);
+    char text[INET6_ADDRSTRLEN] = {};
+    inet_ntop(AF_INET6, &bytes, text, sizeof text);
+    return std::string(text) + "/64";
+}
+
+bool CAdmissionControl::ClientFull(const std::string& client, bool perClientCap) const
+{
+    const auto fromClient = m_perClient.find(ClientOf(client));
+    return perClientCap && fromClient != m_perClient.end() && fromClient->second >= m_maxClientConnections;
+}
+
 CAdmissionControl::Verdict CAdmissionControl::Judge(const std::string& client, bool perClientCap) const
 {
-    const auto fromClient = m_perClient.find(client);
-    const bool full = m_served >= m_maxConnections ||
-                      (perClientCap && fromClient != m_perClient.end() && fromClient->second >= m_maxClientConnections);
-    if (!full)
+    if (m_served < m_maxConnections && !ClientFull(client, perClientCap))
         return Verdict::Serve;
     return m_refusing >= kMaxRefusing ? Verdict::Drop : Verdict::Refuse;
+}
+
+bool CAdmissionControl::OnlyServerFull(const std::string& client, bool perClientCap) const
+{
+    return m_served >= m_maxConnections && !ClientFull(client, perClientCap);
 }
 
 void CAdmissionControl::Enter(const std::string& client, Verdict verdict)
@@ -24,7 +53,7 @@ void CAdmissionControl::Enter(const std::string& client, Verdict verdict)
         return;
     }
     ++m_served;
-    ++m_perClient[client];
+    ++m_perClient[ClientOf(client)];
 }
 
 void CAdmissionControl::Leave(const std::string& client, Verdict verdict)
@@ -34,7 +63,7 @@ void CAdmissionControl::Leave(const std::string& client, Verdict verdict)
         return;
     }
     --m_served;
-    const auto counted = m_perClient.find(client);
+    const auto counted = m_perClient.find(ClientOf(client));
     if (counted != m_perClient.end() && --counted->second == 0)
         m_perClient.erase(counted);
 }

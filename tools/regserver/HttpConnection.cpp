@@ -1,30 +1,12 @@
 #include "tools/regserver/HttpConnection.h"
 
+#include <utility>
+
 namespace {
 
 constexpr std::size_t kReadChunk = 16 * 1024;
 // Reads for one connection in one turn, so that a fast sender cannot keep the loop from the others.
 constexpr int kReadsPerTurn = 16;
-
-enum class Persistence { Close, KeepAlive, Default };
-
-std::string Serialize(const HttpResponse& response, Persistence persistence, bool withBody)
-{
-    std::string text = "HTTP/1.1 " + std::to_string(response.status) + " " + HttpReason(response.status) + "\r\n";
-    if (!response.contentType.empty())
-        text += "Content-Type: " + response.contentType + "\r\n";
-    text += "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
-    // Browsers must not read the plain messages as anything else.
-    text += "X-Content-Type-Options: nosniff\r\n";
-    for (const auto& [name, value] : response.headers)
-        text += name + ": " + value + "\r\n";
-    if (persistence != Persistence::Default)
-        text += persistence == Persistence::Close ? "Connection: close\r\n" : "Connection: keep-alive\r\n";
-    text += "\r\n";
-    if (withBody)
-        text += response.body;
-    return text;
-}
 
 }  // namespace
 
@@ -40,6 +22,11 @@ CHttpConnection::CHttpConnection(std::uint64_t id, CConnectionTransport transpor
 {
 }
 
+CHttpConnection::~CHttpConnection()
+{
+    ReturnBody();
+}
+
 bool CHttpConnection::WantsInput() const
 {
     return m_state == State::Reading || m_state == State::Lingering || m_tlsWantsRead;
@@ -48,6 +35,11 @@ bool CHttpConnection::WantsInput() const
 bool CHttpConnection::WantsOutput() const
 {
     return !m_out.empty() || m_tlsWantsWrite;
+}
+
+bool CHttpConnection::IdleSince(Clock::time_point since) const
+{
+    return m_state == State::Reading && !m_parser.Started() && m_in.empty() && m_out.empty() && m_since <= since;
 }
 
 bool CHttpConnection::OnReady()
@@ -106,6 +98,8 @@ bool CHttpConnection::Process()
     }
     if (status == CHttpRequestParser::Status::Failed)
         return Respond(PlainResponse(m_parser.ErrorStatus(), m_parser.ErrorMessage()), true);
+    if (!CountBody())
+        return Respond(BusyResponse("The server holds too many requests now. Please try again in a moment.", 1), true);
     if (status == CHttpRequestParser::Status::NeedMore) {
         if (m_parser.ExpectsContinue() && !m_continueSent && !m_owner.ShuttingDown()) {
             m_continueSent = true;
@@ -167,13 +161,34 @@ bool CHttpConnection::Respond(const HttpResponse& response, bool close)
     const Persistence persistence = close      ? Persistence::Close
                                     : m_http10 ? Persistence::KeepAlive
                                                : Persistence::Default;
-    m_out += Serialize(response, persistence, !m_headRequest);
+    m_out += SerializeResponse(response, persistence, !m_headRequest);
+    // The body has been worked on, or will never be: the budget has its room back.
+    ReturnBody();
+    if (close)
+        m_parser.Reset();
     if (m_options.countAnswer)
         m_options.countAnswer(response.status);
     m_state = State::Writing;
     m_closeAfterWrite = close;
     m_since = Clock::now();
     return Flush();
+}
+
+bool CHttpConnection::CountBody()
+{
+    const std::size_t announced = m_parser.BodyBytesAnnounced();
+    if (announced <= m_bodyCounted)
+        return true;
+    if (!m_owner.TakeBodyMemory(announced - m_bodyCounted))
+        return false;
+    m_bodyCounted = announced;
+    return true;
+}
+
+void CHttpConnection::ReturnBody()
+{
+    if (m_bodyCounted > 0)
+        m_owner.ReturnBodyMemory(std::exchange(m_bodyCounted, 0));
 }
 
 // After the last answer: no more sending, and what the client still sends is read and dropped for a while.
@@ -199,9 +214,16 @@ bool CHttpConnection::CheckDeadline(Clock::time_point now)
         return true;
     case State::Writing: return inState <= (m_refused ? m_options.lingerTime : m_options.writeDeadline);
     case State::Lingering: return inState <= m_options.lingerTime;
-    case State::Working: return true;
+    case State::Working: return inState <= m_options.workDeadline || GiveUpWaiting();
     }
     return true;
+}
+
+bool CHttpConnection::GiveUpWaiting()
+{
+    // Whatever the workers still do is not acknowledged; sent again, the same document is stored once.
+    return !AwaitsAnswer() ||
+           Respond(BusyResponse("The registration service is busy. Please try again in a minute.", 30), true);
 }
 
 bool CHttpConnection::BeginShutdown()

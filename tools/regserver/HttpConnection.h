@@ -26,6 +26,9 @@ public:
         virtual bool ShuttingDown() const = 0;
         // Names the request's client once its head is in; a refusal when that client is over its cap.
         virtual std::optional<HttpResponse> AdmitRequest(std::uint64_t connection, HttpRequest& request) = 0;
+        // Counts bytes of request bodies against the budget of all connections; false when they would pass it.
+        virtual bool TakeBodyMemory(std::size_t bytes) = 0;
+        virtual void ReturnBodyMemory(std::size_t bytes) = 0;
 
     protected:
         ~Owner() = default;
@@ -34,6 +37,7 @@ public:
     // refused: the connection is only to be told 503, with a short deadline for it.
     CHttpConnection(std::uint64_t id, CConnectionTransport transport, const HttpFrontOptions& options, Owner& owner,
                     bool refused);
+    ~CHttpConnection();
     CHttpConnection(const CHttpConnection&) = delete;
     CHttpConnection& operator=(const CHttpConnection&) = delete;
 
@@ -42,10 +46,17 @@ public:
     // What the connection waits for from the socket.
     bool WantsInput() const;
     bool WantsOutput() const;
+    // Has waited since before `since` for a next request that has not begun: the first to go when the
+    // server is full.
+    bool IdleSince(Clock::time_point since) const;
 
     // The socket is ready for what the connection waits for.
     bool OnReady();
     bool Respond(const HttpResponse& response, bool close);
+    // Its request is with the workers: an answer from them is still wanted.
+    bool AwaitsAnswer() const { return m_state == State::Working; }
+    // The workers' answer will not be waited for any longer: 503 now, and closed.
+    bool GiveUpWaiting();
     bool CheckDeadline(Clock::time_point now);
     // Idle or half-read connections go; an answer being written is the last.
     bool BeginShutdown();
@@ -57,6 +68,9 @@ private:
     bool Process();
     bool Flush();
     bool Linger();
+    // Counts the body the request under way announces; false when the budget has no room for it.
+    bool CountBody();
+    void ReturnBody();
 
     const std::uint64_t m_id;
     CConnectionTransport m_transport;
@@ -68,6 +82,7 @@ private:
     std::string m_in;
     std::string m_out;
     std::size_t m_sent = 0;
+    std::size_t m_bodyCounted = 0;  // of the request under way, against the owner's budget
     bool m_closeAfterWrite = false;
     bool m_peerClosed = false;
     bool m_continueSent = false;

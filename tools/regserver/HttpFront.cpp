@@ -21,6 +21,7 @@ namespace {
 constexpr std::uint64_t kListenerId = 0;
 constexpr std::uint64_t kWakeId = 1;
 constexpr auto kTick = std::chrono::milliseconds(100);
+constexpr auto kEvictableIdle = std::chrono::seconds(1);
 
 // The port a listener is bound to; 0 for a Unix socket, -1 when it cannot be told.
 int ListeningPort(int listener)
@@ -36,9 +37,7 @@ int ListeningPort(int listener)
 
 HttpResponse ServerFull()
 {
-    HttpResponse response = PlainResponse(503, "The server is busy. Please try again in a moment.");
-    response.headers.emplace_back("Retry-After", "1");
-    return response;
+    return BusyResponse("The server is busy. Please try again in a moment.", 1);
 }
 
 }  // namespace
@@ -153,8 +152,11 @@ bool CHttpFront::Run()
             nextCheck = Clock::now() + kTick;
         }
     }
+    // What the workers have not answered in time gets 503, however long they still take.
+    for (auto& [id, slot] : m_connections)
+        slot.connection->GiveUpWaiting();
     CloseAll();
-    m_workers.Stop();
+    m_workersStuck = !m_workers.Stop(std::max(m_shutdownEnd, Clock::now()));
     return true;
 }
 
@@ -198,9 +200,15 @@ void CHttpFront::Admit(CFileDescriptor socket)
     CConnectionTransport transport(std::move(socket));
     std::string client = transport.PeerAddress();
     // A trusted proxy brings many clients over its connections: they are capped by request.
-    const CAdmissionControl::Verdict verdict = m_admission.Judge(client, !m_options.trustedProxies.Trusts(client));
-    if (verdict == CAdmissionControl::Verdict::Drop)
+    const bool perClientCap = !m_options.trustedProxies.Trusts(client);
+    // Idle connections give way to a newcomer, so that the server is never full of connections doing nothing.
+    if (m_admission.OnlyServerFull(client, perClientCap))
+        EvictIdle();
+    const CAdmissionControl::Verdict verdict = m_admission.Judge(client, perClientCap);
+    if (verdict == CAdmissionControl::Verdict::Drop) {
+        RefuseInPassing(transport);
         return;
+    }
     const int yes = 1;
     setsockopt(transport.Fd(), IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
     if (m_tls && !transport.StartTls(*m_tls))
@@ -217,6 +225,35 @@ void CHttpFront::Admit(CFileDescriptor socket)
     event.data.u64 = id;
     epoll_ctl(m_epoll.Get(), EPOLL_CTL_ADD, slot.connection->Fd(), &event);
     Settle(slot, refused ? slot.connection->Respond(ServerFull(), true) : true);
+}
+
+bool CHttpFront::EvictIdle()
+{
+    // Not one just accepted: its request may be on its way (its bytes not read yet).
+    const Clock::time_point idleSince = Clock::now() - kEvictableIdle;
+    // Ids grow with age: the first idle one found is among the oldest.
+    for (auto& [id, slot] : m_connections) {
+        if (slot.verdict == CAdmissionControl::Verdict::Serve && slot.connection->IdleSince(idleSince)) {
+            Close(slot);
+            return true;
+        }
+    }
+    return false;
+}
+
+void CHttpFront::RefuseInPassing(CConnectionTransport& transport)
+{
+    // Under TLS not even a 503 can be sent without a handshake.
+    if (m_tls)
+        return;
+    static const std::string busy = SerializeResponse(ServerFull(), Persistence::Close, true);
+    if (send(transport.Fd(), busy.data(), busy.size(), MSG_DONTWAIT | MSG_NOSIGNAL) > 0 && m_options.countAnswer)
+        m_options.countAnswer(503);
+    // What the client has sent is read, so that closing does not reset the connection under its answer.
+    shutdown(transport.Fd(), SHUT_WR);
+    char dropped[4096];
+    for (int reads = 0; reads < 16 && recv(transport.Fd(), dropped, sizeof dropped, MSG_DONTWAIT) > 0; ++reads) {
+    }
 }
 
 void CHttpFront::Dispatch(std::uint64_t connection, HttpRequest request)
@@ -259,12 +296,26 @@ std::optional<HttpResponse> CHttpFront::AdmitRequest(std::uint64_t connection, H
     request.client = m_options.trustedProxies.ClientOf(slot.client, request.JoinedHeader("x-forwarded-for"));
     if (request.client == slot.client)
         return std::nullopt;
-    std::size_t& underWay = m_perForwardedClient[request.client];
+    const std::string counted = CAdmissionControl::ClientOf(request.client);
+    std::size_t& underWay = m_perForwardedClient[counted];
     if (underWay >= m_options.maxClientConnections)
         return ServerFull();
     ++underWay;
-    slot.forwardedClient = request.client;
+    slot.forwardedClient = counted;
     return std::nullopt;
+}
+
+bool CHttpFront::TakeBodyMemory(std::size_t bytes)
+{
+    if (bytes > m_options.bodyMemory - m_bodyMemory)
+        return false;
+    m_bodyMemory += bytes;
+    return true;
+}
+
+void CHttpFront::ReturnBodyMemory(std::size_t bytes)
+{
+    m_bodyMemory -= bytes;
 }
 
 void CHttpFront::ReleaseForwardedClient(Slot& slot)
@@ -298,7 +349,8 @@ void CHttpFront::TakeAnswers()
 {
     for (const CWorkerPool::Answer& answer : m_workers.TakeAnswers()) {
         const auto found = m_connections.find(answer.connection);
-        if (found == m_connections.end())
+        // Gone, or answered 503 when its deadline passed.
+        if (found == m_connections.end() || !found->second.connection->AwaitsAnswer())
             continue;
         ReleaseForwardedClient(found->second);
         Settle(found->second, found->second.connection->Respond(answer.response, false));

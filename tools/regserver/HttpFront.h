@@ -46,6 +46,9 @@ public:
     void Stop();
     // Client connections open now; safe from any thread.
     std::size_t OpenConnections() const { return m_openConnections; }
+    // After Run: workers still busy past the shutdown grace (a database that does not answer). Nothing
+    // they touch may then be destroyed: the process must end without running destructors.
+    bool WorkersStuck() const { return m_workersStuck; }
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -60,6 +63,8 @@ private:
     void Dispatch(std::uint64_t connection, HttpRequest request) override;
     bool ShuttingDown() const override { return m_shuttingDown; }
     std::optional<HttpResponse> AdmitRequest(std::uint64_t connection, HttpRequest& request) override;
+    bool TakeBodyMemory(std::size_t bytes) override;
+    void ReturnBodyMemory(std::size_t bytes) override;
     void ReleaseForwardedClient(Slot& slot);
 
     void Wake();
@@ -67,6 +72,10 @@ private:
     void ResumeAccepting();
     void WatchForInput(int fd, std::uint64_t id);
     void Admit(CFileDescriptor socket);
+    // Closes the connection idle longest; false when none is idle.
+    bool EvictIdle();
+    // Over the caps with no room even to refuse properly: 503 in one send, then closed.
+    void RefuseInPassing(CConnectionTransport& transport);
     void OnEvent(std::uint64_t id, std::uint32_t events);
     // Closes the connection when step is false, else asks epoll for what it waits for.
     void Settle(Slot& slot, bool step);
@@ -87,9 +96,11 @@ private:
     bool m_shuttingDown = false;
     Clock::time_point m_shutdownEnd;
     bool m_acceptPaused = false;
+    bool m_workersStuck = false;
     std::uint64_t m_nextId = 2;  // 0 and 1 are the listener and the wake-up
     std::map<std::uint64_t, Slot> m_connections;
     std::atomic<std::size_t> m_openConnections = 0;
     std::map<std::string, std::size_t> m_perForwardedClient;  // requests under way
+    std::size_t m_bodyMemory = 0;                             // counted for the requests' bodies
     CWorkerPool m_workers;  // last: stopped first, while what its workers touch still exists
 };

@@ -22,6 +22,24 @@ std::string HttpRequest::JoinedHeader(std::string_view name) const
     return joined;
 }
 
+std::string SerializeResponse(const HttpResponse& response, Persistence persistence, bool withBody)
+{
+    std::string text = "HTTP/1.1 " + std::to_string(response.status) + " " + HttpReason(response.status) + "\r\n";
+    if (!response.contentType.empty())
+        text += "Content-Type: " + response.contentType + "\r\n";
+    text += "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
+    // Browsers must not read the plain messages as anything else.
+    text += "X-Content-Type-Options: nosniff\r\n";
+    for (const auto& [name, value] : response.headers)
+        text += name + ": " + value + "\r\n";
+    if (persistence != Persistence::Default)
+        text += persistence == Persistence::Close ? "Connection: close\r\n" : "Connection: keep-alive\r\n";
+    text += "\r\n";
+    if (withBody)
+        text += response.body;
+    return text;
+}
+
 const char* HttpReason(int status)
 {
     switch (status) {
@@ -46,4 +64,11 @@ const char* HttpReason(int status)
 HttpResponse PlainResponse(int status, const std::string& message)
 {
     return {status, "text/plain; charset=utf-8", message + "\n", {}};
+}
+
+HttpResponse BusyResponse(const std::string& message, int retryAfterSeconds)
+{
+    HttpResponse response = PlainResponse(503, message);
+    response.headers.emplace_back("Retry-After", std::to_string(retryAfterSeconds));
+    return response;
 }

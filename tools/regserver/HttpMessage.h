@@ -27,8 +27,16 @@ struct HttpResponse {
     std::vector<std::pair<std::string, std::string>> headers;  // besides Content-Type and Content-Length
 };
 
+// Whether an answer says how the connection goes on; Default: as its request's version implies.
+enum class Persistence { Close, KeepAlive, Default };
+
+// The status line, the headers and (unless answering HEAD) the body.
+std::string SerializeResponse(const HttpResponse& response, Persistence persistence, bool withBody);
+
 // The reason phrase of the status line.
 const char* HttpReason(int status);
 
 // A short message for people, as plain UTF-8 text.
 HttpResponse PlainResponse(int status, const std::string& message);
+// 503 with Retry-After: the request may succeed when sent again later.
+HttpResponse BusyResponse(const std::string& message, int retryAfterSeconds);

@@ -286,6 +286,8 @@ bool CHttpRequestParser::StartBody()
             return Refuse(413, "Request body too large: the limit is 1 MiB.");
     }
     m_remaining = size;
+    // Exactly what was announced: doubling as it arrives would hold up to twice what is counted.
+    m_request.body.reserve(size);
     m_expectContinue = m_expectContinue && size > 0;
     m_phase = size > 0 ? Phase::Body : Phase::Done;
     return true;

@@ -34,6 +34,8 @@ public:
     // The client waits for "100 Continue" before it sends the body.
     bool ExpectsContinue() const { return m_expectContinue && m_phase != Phase::Done; }
     bool KeepAlive() const { return m_keepAlive; }
+    // The body bytes held, and those the request has announced for its body or its current chunk.
+    std::size_t BodyBytesAnnounced() const { return m_request.body.size() + m_remaining; }
 
     HttpRequest& Request() { return m_request; }
     // After Failed: the status to answer and why, one sentence.

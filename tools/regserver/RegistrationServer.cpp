@@ -1,12 +1,11 @@
 #include "tools/regserver/RegistrationServer.h"
 
 #include "tools/regserver/RegistrationListing.h"
+#include "tools/regserver/ServerLog.h"
 #include "tools/regserver/ServerMetrics.h"
 #include "tools/regserver/Submission.h"
 
 #include <ctime>
-#include <iostream>
-#include <mutex>
 
 namespace {
 
@@ -34,15 +33,12 @@ std::string_view QueryOf(std::string_view target)
 }
 
 // One line for each request not stored, naming its client (the real one behind a
-// trusted proxy), written whole so that workers' lines do not mix.
+// trusted proxy); the same refusal over and over is held back after a few.
 void LogRefusal(const std::string& client, const HttpResponse& response)
 {
-    static std::mutex mutex;
-    const std::string reason = response.body.substr(0, response.body.find('\n'));
-    const std::string line = "kestrin-regserver: " + std::to_string(response.status) + " for " + PrintableText(client) +
-                             ": " + PrintableText(reason) + "\n";
-    const std::lock_guard lock(mutex);
-    std::cout << line << std::flush;
+    const std::string reason = PrintableText(response.body.substr(0, response.body.find('\n')));
+    WriteRepeatingLogLine(LogStream::Out, std::to_string(response.status) + ": " + reason,
+                          std::to_string(response.status) + " for " + PrintableText(client) + ": " + reason);
 }
 
 HttpFrontOptions CountingAnswers(HttpFrontOptions options, CServerMetrics& metrics)

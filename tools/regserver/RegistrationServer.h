@@ -28,6 +28,8 @@ public:
     // Safe from another thread.
     void Stop() { m_front.Stop(); }
     std::size_t OpenConnections() const { return m_front.OpenConnections(); }
+    // After Run: requests still with the database past the shutdown grace (see CHttpFront).
+    bool WorkersStuck() const { return m_front.WorkersStuck(); }
 
 private:
     HttpResponse Answer(const HttpRequest& request);

@@ -62,8 +62,10 @@ std::string TakeOption(const std::string& option, const std::string& value, Serv
         if (!since)
             return "--since wants a date YYYY-MM-DD or a time YYYY-MM-DDTHH:MM:SSZ, not \"" + value + "\"";
         line.exportSince = *since;
-    } else if (option == "--max-connections" || option == "--max-client-connections") {
-        std::size_t& count = option == "--max-connections" ? line.maxConnections : line.maxClientConnections;
+    } else if (option == "--max-connections" || option == "--max-client-connections" || option == "--max-body-memory") {
+        std::size_t& count = option == "--max-connections"          ? line.maxConnections
+                             : option == "--max-client-connections" ? line.maxClientConnections
+                                                                    : line.maxBodyMemoryMiB;
         if (!ParseCount(value, count))
             return option + " wants a number from 1 to 1000000, not \"" + value + "\"";
     }
@@ -78,7 +80,8 @@ bool IsOption(const std::string& option, ServerCommandLine::Mode mode)
         return option == "--format" || option == "--since";
     return mode == ServerCommandLine::Mode::Serve &&
            (option == "--listen" || option == "--tls-cert" || option == "--tls-key" || option == "--max-connections" ||
-            option == "--max-client-connections" || option == "--metrics-listen" || option == "--trusted-proxy");
+            option == "--max-client-connections" || option == "--max-body-memory" || option == "--metrics-listen" ||
+            option == "--trusted-proxy");
 }
 
 }  // namespace

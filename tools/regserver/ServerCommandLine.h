@@ -21,6 +21,7 @@ struct ServerCommandLine {
     std::string tlsKey;
     std::size_t maxConnections = 1024;
     std::size_t maxClientConnections = 64;
+    std::size_t maxBodyMemoryMiB = 128;
     CTrustedProxies trustedProxies;
     std::optional<ExportFormat> exportFormat;
     std::string exportSince;  // normalised; empty: every registration
@@ -29,7 +30,7 @@ struct ServerCommandLine {
 
 inline constexpr const char* kServerUsage =
     "usage: kestrin-regserver [--listen HOST:PORT] [--tls-cert FILE --tls-key FILE]\n"
-    "                         [--max-connections N] [--max-client-connections N]\n"
+    "                         [--max-connections N] [--max-client-connections N] [--max-body-memory MIB]\n"
     "                         [--metrics-listen HOST:PORT] [--trusted-proxy ADDRESS[/BITS]|unix]...\n"
     "                         --db PATH|URI\n"
     "       kestrin-regserver list --db PATH|URI\n"

@@ -5,9 +5,8 @@
 #include "tools/regserver/FormField.h"
 #include "tools/regserver/RegistrationDocument.h"
 #include "tools/regserver/RegistrationStore.h"
+#include "tools/regserver/ServerLog.h"
 #include "tools/regserver/ThankYouPage.h"
-
-#include <iostream>
 
 namespace {
 
@@ -44,13 +43,15 @@ SubmissionReply AcceptSubmission(std::string_view form, std::string_view receive
     case CRegistrationStore::Outcome::AlreadyStored:
         return {200, "text/html; charset=utf-8", RenderThankYouPage(document.registration, stored.number)};
     case CRegistrationStore::Outcome::Unavailable: {
-        std::cerr << "kestrin-regserver: the database is unavailable: " << stored.error << std::endl;
+        WriteRepeatingLogLine(LogStream::Err, "the database is unavailable",
+                              "the database is unavailable: " + stored.error);
         SubmissionReply reply = Plain(503, "The registration service is busy. Please try again in a minute.");
         reply.retryAfterSeconds = kRetryAfterSeconds;
         return reply;
     }
     case CRegistrationStore::Outcome::Failed: break;
     }
-    std::cerr << "kestrin-regserver: cannot store a registration: " << stored.error << std::endl;
+    WriteRepeatingLogLine(LogStream::Err, "cannot store a registration",
+                          "cannot store a registration: " + stored.error);
     return Plain(500, "The registration could not be stored. Please try again later.");
 }

@@ -1,6 +1,6 @@
 #include "tools/regserver/WorkerPool.h"
 
-#include <iostream>
+#include "tools/regserver/ServerLog.h"
 
 CWorkerPool::CWorkerPool(Handler handler, std::function<void()> answerReady)
     : m_handler(std::move(handler)), m_answerReady(std::move(answerReady))
@@ -14,20 +14,42 @@ CWorkerPool::~CWorkerPool()
 
 void CWorkerPool::Start(std::size_t workers)
 {
-    for (std::size_t i = 0; i < workers; ++i)
-        m_workers.emplace_back([this] { Work(); });
+    for (std::size_t i = 0; i < workers; ++i) {
+        {
+            const std::lock_guard<std::mutex> lock(m_jobsMutex);
+            ++m_running;
+        }
+        m_workers.emplace_back([this] {
+            Work();
+            const std::lock_guard<std::mutex> lock(m_jobsMutex);
+            --m_running;
+            m_ended.notify_all();
+        });
+    }
 }
 
-void CWorkerPool::Stop()
+bool CWorkerPool::Stop(std::chrono::steady_clock::time_point until)
 {
+    bool ended = true;
     {
-        const std::lock_guard<std::mutex> lock(m_jobsMutex);
+        std::unique_lock<std::mutex> lock(m_jobsMutex);
         m_stopping = true;
+        m_jobsReady.notify_all();
+        const auto allEnded = [this] { return m_running == 0; };
+        // Without a bound: wait_until would overflow converting the farthest time point.
+        if (until == std::chrono::steady_clock::time_point::max())
+            m_ended.wait(lock, allEnded);
+        else
+            ended = m_ended.wait_until(lock, until, allEnded);
     }
-    m_jobsReady.notify_all();
-    for (std::thread& worker : m_workers)
-        worker.join();
+    for (std::thread& worker : m_workers) {
+        if (ended)
+            worker.join();
+        else
+            worker.detach();
+    }
     m_workers.clear();
+    return ended;
 }
 
 void CWorkerPool::Submit(std::uint64_t connection, HttpRequest request)
@@ -63,7 +85,7 @@ void CWorkerPool::Work()
         try {
             response = m_handler(job.request);
         } catch (const std::exception& e) {
-            std::cerr << "kestrin-regserver: " << e.what() << std::endl;
+            WriteRepeatingLogLine(LogStream::Err, "a request failed", e.what());
             response = PlainResponse(500, "Internal server error.");
         }
         {

@@ -2,6 +2,7 @@
 
 #include "tools/regserver/HttpMessage.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -28,7 +29,10 @@ public:
 
     void Start(std::size_t workers);
     // Waits for the requests being handled; the others stay unanswered.
-    void Stop();
+    void Stop() { Stop(std::chrono::steady_clock::time_point::max()); }
+    // The same, waiting no longer than until; false when workers were still busy then: they are left
+    // running, and what their handler touches must never be destroyed (the process ends first).
+    bool Stop(std::chrono::steady_clock::time_point until);
 
     void Submit(std::uint64_t connection, HttpRequest request);
     std::vector<Answer> TakeAnswers();
@@ -47,6 +51,8 @@ private:
     std::condition_variable m_jobsReady;
     std::deque<Job> m_jobs;
     bool m_stopping = false;
+    std::size_t m_running = 0;  // workers not yet ended
+    std::condition_variable m_ended;
     std::mutex m_answersMutex;
     std::vector<Answer> m_answers;
     std::vector<std::thread> m_workers;

@@ -4,6 +4,7 @@
 #include "tools/regserver/RegistrationServer.h"
 #include "tools/regserver/RegistrationStore.h"
 #include "tools/regserver/ServerCommandLine.h"
+#include "tools/regserver/ServerLog.h"
 #include "tools/regserver/ServerMetrics.h"
 #include "tools/regserver/TlsContext.h"
 
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <functional>
 #include <iostream>
 #include <thread>
@@ -102,12 +104,13 @@ private:
 void ReloadTls(CTlsContext* tls)
 {
     std::string error;
+    // The workers may be writing lines of their own meanwhile.
     if (!tls)
-        std::cout << "kestrin-regserver: SIGHUP: nothing to reload without TLS" << std::endl;
+        WriteLogLine(LogStream::Out, "SIGHUP: nothing to reload without TLS");
     else if (tls->Reload(error))
-        std::cout << "kestrin-regserver: SIGHUP: reloaded the TLS certificate and key" << std::endl;
+        WriteLogLine(LogStream::Out, "SIGHUP: reloaded the TLS certificate and key");
     else
-        std::cerr << "kestrin-regserver: SIGHUP: kept the TLS certificate and key in use: " << error << std::endl;
+        WriteLogLine(LogStream::Err, "SIGHUP: kept the TLS certificate and key in use: " + error);
 }
 
 // Each connection holds a descriptor: the caps must fit under the process's limit,
@@ -125,6 +128,7 @@ HttpFrontOptions FrontOptions(const ServerCommandLine& line)
     const std::size_t room = files.rlim_cur > 512 ? static_cast<std::size_t>(files.rlim_cur) - 512 : 64;
     options.maxConnections = std::min(line.maxConnections, room);
     options.maxClientConnections = line.maxClientConnections;
+    options.bodyMemory = line.maxBodyMemoryMiB * 1024 * 1024;
     options.trustedProxies = line.trustedProxies;
     return options;
 }
@@ -229,6 +233,13 @@ int Serve(const ServerCommandLine& line)
     monitoring.Stop();
     if (monitoringThread.joinable())
         monitoringThread.join();
+    FlushLogRepeats();
+    if (served && (server.WorkersStuck() || monitoring.WorkersStuck())) {
+        // They were answered 503. Waiting would break the promise to stop within the grace; destroying what
+        // they use would pull the store from under them: the process ends here.
+        WriteLogLine(LogStream::Err, "stopped with requests still waiting for the database (answered 503)");
+        std::_Exit(1);
+    }
     if (!served) {
         std::cerr << "kestrin-regserver: the server failed" << std::endl;
         return 1;
