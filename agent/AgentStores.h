@@ -1,6 +1,6 @@
 #pragma once
 
-#include "agent/RegistrationStore.h"
+#include "agent/AgentDatabase.h"
 #include "agent/Vocabulary.h"
 
 #include <optional>
@@ -24,8 +24,8 @@ class AgentStores {
 public:
     AgentStores(std::string userPath, std::string machinePath, bool machineWriter);
 
-    RegistrationStore& User() { return m_user; }
-    RegistrationStore& Machine() { return m_machine; }
+    AgentDatabase& User() { return m_user; }
+    AgentDatabase& Machine() { return m_machine; }
     // Whether switches record for the whole machine (they are run by root).
     bool WritesMachine() const { return m_machineWriter; }
 
@@ -35,7 +35,7 @@ public:
     std::optional<std::vector<HeldItem>> ReadItems(const Vocabulary& vocabulary);
 
 private:
-    RegistrationStore m_user;
-    RegistrationStore m_machine;
+    AgentDatabase m_user;
+    AgentDatabase m_machine;
     bool m_machineWriter;
 };

@@ -117,7 +117,7 @@ std::vector<Record>::iterator FindItem(std::vector<Record>& items, std::u16strin
 LONG AddOrUpdateItem(AgentStores& stores, const std::u16string& switchName, const Vocabulary& vocabulary,
                      const std::vector<std::u16string>& values)
 {
-    RegistrationStore& store = stores.WritesMachine() ? stores.Machine() : stores.User();
+    AgentDatabase& store = stores.WritesMachine() ? stores.Machine() : stores.User();
     const std::optional<Assignments> assignments = ParseAssignments(switchName, vocabulary, values);
     if (!assignments)
         return kCommandRefused;
@@ -144,7 +144,7 @@ LONG SetCustomer(AgentStores& stores, const std::u16string& switchName, const st
 {
     if (stores.WritesMachine())
         return RefuseCustomerForMachine(switchName);
-    RegistrationStore& store = stores.User();
+    AgentDatabase& store = stores.User();
     const std::optional<Assignments> assignments = ParseAssignments(switchName, kCustomerVocabulary, values);
     if (!assignments)
         return kCommandRefused;
@@ -178,7 +178,7 @@ LONG RemoveItem(AgentStores& stores, const std::u16string& switchName, const Voc
         return RefuseForReason(switchName, std::string(vocabulary.table) + " " + ToPrintableUtf8(idPair) +
                                                " is installed for every user of the machine; the package that "
                                                "recorded it removes it");
-    RegistrationStore& store = stores.WritesMachine() ? stores.Machine() : stores.User();
+    AgentDatabase& store = stores.WritesMachine() ? stores.Machine() : stores.User();
     bool found = false;
     const bool done = store.InTransaction([&] {
         auto items = store.ReadItems(vocabulary);
@@ -197,7 +197,7 @@ LONG RemoveCustomer(AgentStores& stores, const std::u16string& switchName)
 {
     if (stores.WritesMachine())
         return RefuseCustomerForMachine(switchName);
-    RegistrationStore& store = stores.User();
+    AgentDatabase& store = stores.User();
     return store.InTransaction([&] { return store.DeleteCustomer(); }) ? kCommandStored : kCommandRefused;
 }
 

@@ -120,7 +120,7 @@ LONG CRavIrezoAgent::LoadCustomer()
 LONG CRavIrezoAgent::SaveCustomer()
 {
     return Guarded(kFailed, [&] {
-        RegistrationStore& store = m_stores.User();
+        AgentDatabase& store = m_stores.User();
         if (!store.IsUsable())
             return kFailed;
         const bool saved = store.InTransaction([&] {
@@ -182,7 +182,7 @@ LONG CRavIrezoAgent::LoadItems(ItemSection& section)
 
 LONG CRavIrezoAgent::SaveItems(ItemSection& section)
 {
-    RegistrationStore& store = m_stores.User();
+    AgentDatabase& store = m_stores.User();
     if (!store.IsUsable())
         return kFailed;
     if (!section.dirty)

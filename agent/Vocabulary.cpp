@@ -1,15 +1,11 @@
 #include "agent/Vocabulary.h"
 
+#include "data/CustomerFields.h"
 #include "data/PropertyNames.h"
 #include "platform/text/Text.h"
 
 namespace {
 
-constexpr const char16_t* kCustomerNames[] = {
-    kPropFirstName, kPropMiddleInitial, kPropLastName, kPropTitle,    kPropCompany,  kPropAddress1,
-    kPropAddress2,  kPropCity,          kPropState,    kPropProvince, kPropCountry,  kPropPostalCode,
-    kPropPhone,     kPropFax,           kPropEMail,    kPropComment,  kPropMailList,
-};
 constexpr const char16_t* kApplicationNames[] = {
     kPropId, kPropMajorRev, kPropMinorRev, kPropOs, kPropInstallDate, kPropRegistered,
 };
@@ -19,7 +15,7 @@ constexpr const char16_t* kDeviceNames[] = {
 
 }  // namespace
 
-const Vocabulary kCustomerVocabulary{"customer", kCustomerNames};
+const Vocabulary kCustomerVocabulary{"customer", kCustomerRecordOrder};
 const Vocabulary kApplicationVocabulary{"application", kApplicationNames};
 const Vocabulary kDeviceVocabulary{"device", kDeviceNames};
 

@@ -38,14 +38,8 @@ inline constexpr char16_t kValueYes[] = u"Yes";
 inline constexpr char16_t kValueNo[] = u"No";
 inline constexpr char16_t kValuePending[] = u"Pending";
 
-// The orders in which the agent receives and returns each kind of record.
-// The Customer page's part of the customer record:
-inline constexpr const char16_t* kCustomerPageOrder[] = {
-    kPropFirstName, kPropMiddleInitial, kPropLastName, kPropTitle,    kPropCompany, kPropAddress1,
-    kPropAddress2,  kPropCity,          kPropState,    kPropProvince, kPropCountry, kPropPostalCode,
-};
-// The Contact page's part, which follows it in the registration document:
-inline constexpr const char16_t* kContactPageOrder[] = {kPropPhone, kPropFax, kPropEMail, kPropComment, kPropMailList};
+// The orders in which the agent receives and returns each kind of record; the
+// customer record's are taken from its table, data/CustomerFields.h.
 inline constexpr const char16_t* kApplicationOrder[] = {kPropId, kPropMajorRev,    kPropMinorRev,
                                                         kPropOs, kPropInstallDate, kPropRegistered};
 inline constexpr const char16_t* kDeviceOrder[] = {kPropId, kPropMake, kPropModel, kPropPurchaseDate, kPropRegistered};

@@ -1,5 +1,6 @@
 #include "packet/RegXmlBuilder.h"
 
+#include "data/CustomerFields.h"
 #include "data/IRavIrezo.h"
 #include "data/PropertyBatch.h"
 #include "data/PropertyNames.h"

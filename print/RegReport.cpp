@@ -1,5 +1,6 @@
 #include "print/RegReport.h"
 
+#include "data/CustomerFields.h"
 #include "data/IRavIrezo.h"
 #include "data/PropertyBatch.h"
 #include "data/PropertyNames.h"
@@ -114,13 +115,7 @@ void CRegReport::AddCustomerSection()
 {
     AppendHeading(IDS_CUSTOMER_INFORMATION);
     AppendBlank();
-    // The comment closes the section: it may run over several lines.
-    CPropertyBatch customer(kCustomerPageOrder);
-    for (const char16_t* name : kContactPageOrder) {
-        if (name != kPropComment)
-            customer.Add(name);
-    }
-    customer.Add(kPropComment);
+    CPropertyBatch customer(kCustomerFormOrder);
     if (g_pAgent != nullptr)
         g_pAgent->GetCustomer(customer.List());
     for (UINT i = 0; i < customer.Properties().Entries(); ++i) {

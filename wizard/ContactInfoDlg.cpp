@@ -1,5 +1,6 @@
 #include "wizard/ContactInfoDlg.h"
 
+#include "data/CustomerFields.h"
 #include "data/IRavIrezo.h"
 #include "data/PropertyBatch.h"
 #include "data/PropertyNames.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-constexpr int kCommentsMaxChars = 256;
+constexpr int kCommentsMaxChars = CustomerFieldNamed(kPropComment).maxLength;
 
 }  // namespace
 
@@ -41,11 +42,11 @@ void CContactInfoDlg::DoDataExchange(CDataExchange& dx)
     DDX_Text(dx, IDC_COMMENTS, m_strComments);
     DDV_MaxChars(dx, m_strComments, kCommentsMaxChars);
     DDX_Text(dx, IDC_EMAIL, m_strEMail);
-    DDV_MaxChars(dx, m_strEMail, 37);
+    DDV_MaxChars(dx, m_strEMail, CustomerFieldNamed(kPropEMail).maxLength);
     DDX_Text(dx, IDC_FAX, m_strFax);
-    DDV_MaxChars(dx, m_strFax, 19);
+    DDV_MaxChars(dx, m_strFax, CustomerFieldNamed(kPropFax).maxLength);
     DDX_Text(dx, IDC_PHONE, m_strPhone);
-    DDV_MaxChars(dx, m_strPhone, 19);
+    DDV_MaxChars(dx, m_strPhone, CustomerFieldNamed(kPropPhone).maxLength);
     DDX_Check(dx, IDC_MAIL_LIST, m_nMailList);
 }
 

@@ -1,5 +1,6 @@
 #include "wizard/CustomerInfoDlg.h"
 
+#include "data/CustomerFields.h"
 #include "data/IRavIrezo.h"
 #include "data/PropertyBatch.h"
 #include "data/PropertyNames.h"
@@ -20,24 +21,23 @@ struct CCustomerInfoDlg::Field {
     std::u16string CCustomerInfoDlg::*value;
     const char16_t* property;
     int control;
-    int maxChars;
     bool list;
 };
 
 // In the order the values are exchanged with the controls.
 const CCustomerInfoDlg::Field CCustomerInfoDlg::kFields[] = {
-    {&CCustomerInfoDlg::m_strAddress1, kPropAddress1, IDC_ADDRESS1, 18, false},
-    {&CCustomerInfoDlg::m_strAddress2, kPropAddress2, IDC_ADDRESS2, 19, false},
-    {&CCustomerInfoDlg::m_strCity, kPropCity, IDC_CITY, 19, false},
-    {&CCustomerInfoDlg::m_strCompany, kPropCompany, IDC_COMPANY, 56, false},
-    {&CCustomerInfoDlg::m_strFirstName, kPropFirstName, IDC_FIRST_NAME, 19, false},
-    {&CCustomerInfoDlg::m_strLastName, kPropLastName, IDC_LAST_NAME, 19, false},
-    {&CCustomerInfoDlg::m_strProvince, kPropProvince, IDC_PROVINCE, 19, false},
-    {&CCustomerInfoDlg::m_strTitle, kPropTitle, IDC_TITLE, 19, false},
-    {&CCustomerInfoDlg::m_strPostalCode, kPropPostalCode, IDC_POSTAL_CODE, 11, false},
-    {&CCustomerInfoDlg::m_strCountry, kPropCountry, IDC_COUNTRY, 50, true},
-    {&CCustomerInfoDlg::m_strState, kPropState, IDC_STATE, 2, true},
-    {&CCustomerInfoDlg::m_strMiddleInitial, kPropMiddleInitial, IDC_MIDDLE_INITIAL, 1, false},
+    {&CCustomerInfoDlg::m_strAddress1, kPropAddress1, IDC_ADDRESS1, false},
+    {&CCustomerInfoDlg::m_strAddress2, kPropAddress2, IDC_ADDRESS2, false},
+    {&CCustomerInfoDlg::m_strCity, kPropCity, IDC_CITY, false},
+    {&CCustomerInfoDlg::m_strCompany, kPropCompany, IDC_COMPANY, false},
+    {&CCustomerInfoDlg::m_strFirstName, kPropFirstName, IDC_FIRST_NAME, false},
+    {&CCustomerInfoDlg::m_strLastName, kPropLastName, IDC_LAST_NAME, false},
+    {&CCustomerInfoDlg::m_strProvince, kPropProvince, IDC_PROVINCE, false},
+    {&CCustomerInfoDlg::m_strTitle, kPropTitle, IDC_TITLE, false},
+    {&CCustomerInfoDlg::m_strPostalCode, kPropPostalCode, IDC_POSTAL_CODE, false},
+    {&CCustomerInfoDlg::m_strCountry, kPropCountry, IDC_COUNTRY, true},
+    {&CCustomerInfoDlg::m_strState, kPropState, IDC_STATE, true},
+    {&CCustomerInfoDlg::m_strMiddleInitial, kPropMiddleInitial, IDC_MIDDLE_INITIAL, false},
 };
 
 CCustomerInfoDlg::CCustomerInfoDlg(CDialog*) : CDialog(g_dialog129)
@@ -72,7 +72,7 @@ void CCustomerInfoDlg::DoDataExchange(CDataExchange& dx)
             DDX_CBString(dx, field.control, value);
         else
             DDX_Text(dx, field.control, value);
-        DDV_MaxChars(dx, value, field.maxChars);
+        DDV_MaxChars(dx, value, FindCustomerField(field.property)->maxLength);
     }
 }
 

@@ -1,4 +1,6 @@
 #include "AgentFixture.h"
+#include "data/CustomerFields.h"
+#include "tests/support/FieldLists.h"
 
 #include "data/LocalDate.h"
 #include "platform/text/Text.h"
@@ -50,10 +52,7 @@ TEST_F(Inventory, ApplicationsDevicesAndCustomerAreStoredAtOnce)
     EXPECT_EQ(Command(*maintainer, u"remove", {u"device", u"ID=QS123"}), 0);
     EXPECT_EQ(Command(*maintainer, u"remove", {u"application", u"ID=monitor"}), 0);
     EXPECT_EQ(Command(*maintainer, u"remove", {u"customer"}), 0);
-    EXPECT_EQ(ListStored(*maintainer),
-              "customer\n  firstName=\n  mi=\n  lastName=\n  title=\n  company=\n  address1=\n"
-              "  address2=\n  city=\n  state=\n  province=\n  country=\n  postalCode=\n"
-              "  phone=\n  fax=\n  eMail=\n  comment=\n  mailList=\n");
+    EXPECT_EQ(ListStored(*maintainer), "customer\n" + EachName(kCustomerRecordOrder, "  ", "=\n"));
 }
 
 TEST_F(Inventory, CommandReachesAnAgentThatAlreadyLoaded)

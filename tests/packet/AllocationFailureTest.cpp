@@ -5,18 +5,18 @@
 #include "packet/RegXmlBuilder.h"
 #include "platform/com/Unknown.h"
 #include "platform/text/Text.h"
-#include "tests/packet/AgentFixture.h"
 #include "tests/packet/FailingAllocator.h"
+#include "tests/packet/RecordingAgentFixture.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class AllocationFailureTest : public AgentFixture {
+class AllocationFailureTest : public RecordingAgentFixture {
 protected:
     void SetUp() override
     {
-        AgentFixture::SetUp();
+        RecordingAgentFixture::SetUp();
         agent.customer = {{u"lastName", u"Sample"}, {u"company", u"A&B ]]> \u0141"}};
         agent.applications = {{{u"ID", u"42"}, {u"majorRev", u"2"}, {u"registered", u"Pending"}}};
         agent.devices = {{{u"ID", u"SN\"1"}, {u"make", u"K"}, {u"registered", u"Pending"}}};

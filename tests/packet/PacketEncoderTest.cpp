@@ -2,7 +2,7 @@
 #include "packet/PacketEncoder.h"
 #include "platform/com/Unknown.h"
 #include "platform/text/Text.h"
-#include "tests/packet/AgentFixture.h"
+#include "tests/packet/RecordingAgentFixture.h"
 #include "tests/support/CaseNames.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +22,7 @@ void PrintTo(const WorkedExample& c, std::ostream* os)
     *os << c.name;
 }
 
-class EncodePacketTest : public AgentFixture, public testing::WithParamInterface<WorkedExample> {};
+class EncodePacketTest : public RecordingAgentFixture, public testing::WithParamInterface<WorkedExample> {};
 
 TEST_P(EncodePacketTest, GivesThePacket)
 {
@@ -45,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
                     WorkedExample{"NUL travels", std::u16string(u"a\0b", 3), u"YQBi"}),
     CaseTitle());
 
-TEST_F(AgentFixture, EncodesTheBuiltDocumentIntoAPacketThatDecodesToItsBytes)
+TEST_F(RecordingAgentFixture, EncodesTheBuiltDocumentIntoAPacketThatDecodesToItsBytes)
 {
     agent.customer = {{u"lastName", u"Sample"}, {u"city", u"\u0141\u00F3d\u017A"}, {u"comment", u"a;b]]>c"}};
     agent.devices = {{{u"ID", u"SN\"1"}, {u"make", u"K\u00E9"}, {u"registered", u"Pending"}}};
@@ -72,7 +72,7 @@ void PrintTo(const RefusedText& c, std::ostream* os)
     *os << c.name;
 }
 
-class EncodePacketRefusesTest : public AgentFixture, public testing::WithParamInterface<RefusedText> {};
+class EncodePacketRefusesTest : public RecordingAgentFixture, public testing::WithParamInterface<RefusedText> {};
 
 // Whatever the caller does with the result, the document never stands where the packet belongs.
 TEST_P(EncodePacketRefusesTest, ReportsFailureAndLeavesNoDocument)

@@ -1,9 +1,11 @@
+#include "data/CustomerFields.h"
 #include "packet/RegXmlBuilder.h"
+#include "tests/support/FieldLists.h"
 
 #include "data/RegPropertyList.h"
 
 #include "platform/text/Text.h"
-#include "tests/packet/AgentFixture.h"
+#include "tests/packet/RecordingAgentFixture.h"
 #include "tests/support/CaseNames.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +22,7 @@ std::string Show(const std::u16string& text)
     return ToUtf8(text);
 }
 
-class RegXmlBuilderTest : public AgentFixture {};
+class RegXmlBuilderTest : public RecordingAgentFixture {};
 
 TEST_F(RegXmlBuilderTest, WritesTheExampleDocumentByteForByte)
 {
@@ -51,9 +53,7 @@ TEST_F(RegXmlBuilderTest, ReadsTheAgentInOrderWithoutLoadingOrSaving)
     Document();
     EXPECT_EQ(agent.CallNames(), (std::vector<std::string>{"GetCustomer", "GetApplicationCount", "GetApplication",
                                                            "GetApplication", "GetDeviceCount", "GetDevice"}));
-    EXPECT_EQ(agent.Calls()[0],
-              "GetCustomer(firstName, mi, lastName, title, company, address1, address2, city, "
-              "state, province, country, postalCode, phone, fax, eMail, comment, mailList)");
+    EXPECT_EQ(agent.Calls()[0], "GetCustomer(" + JoinNames(kCustomerRecordOrder, ", ") + ")");
     EXPECT_EQ(agent.Calls()[2], "GetApplication(0: ID, majorRev, minorRev, os, installDate, registered)");
     EXPECT_EQ(agent.Calls()[5], "GetDevice(0: ID, make, model, purchaseDate, registered)");
 }
@@ -152,7 +152,7 @@ void PrintTo(const ElementCase& c, std::ostream* os)
     *os << c.what;
 }
 
-class AppendElementTest : public AgentFixture, public testing::WithParamInterface<ElementCase> {};
+class AppendElementTest : public RecordingAgentFixture, public testing::WithParamInterface<ElementCase> {};
 
 TEST_P(AppendElementTest, WritesTheElement)
 {
@@ -230,7 +230,7 @@ void PrintTo(const StartTagCase& c, std::ostream* os)
     *os << testing::PrintToString(StartTagText(c));
 }
 
-class AppendStartTagTest : public AgentFixture, public testing::WithParamInterface<StartTagCase> {};
+class AppendStartTagTest : public RecordingAgentFixture, public testing::WithParamInterface<StartTagCase> {};
 
 TEST_P(AppendStartTagTest, WritesTheTag)
 {

@@ -1,10 +1,11 @@
 // Documents built from random values survive encoding, decoding and a real XML
 // parser reading the bytes as ISO 8859-1: every value comes back.
 
+#include "data/CustomerFields.h"
 #include "packet/PacketDecoder.h"
 #include "platform/com/Unknown.h"
 #include "platform/text/Text.h"
-#include "tests/packet/AgentFixture.h"
+#include "tests/packet/RecordingAgentFixture.h"
 
 #include <expat.h>
 #include <gtest/gtest.h>
@@ -63,9 +64,7 @@ const std::u16string kPieces[] = {
     std::u16string(1, u'\0'),
 };
 
-constexpr const char16_t* kCustomerNames[] = {
-    u"firstName", u"mi",      u"lastName",   u"title", u"company", u"address1", u"address2", u"city",    u"state",
-    u"province",  u"country", u"postalCode", u"phone", u"fax",     u"eMail",    u"comment",  u"mailList"};
+constexpr auto& kCustomerNames = kCustomerRecordOrder;
 using Names = std::initializer_list<const char16_t*>;
 constexpr Names kApplicationNames = {u"majorRev", u"minorRev", u"os", u"installDate"};
 constexpr Names kDeviceNames = {u"make", u"model", u"purchaseDate"};
@@ -215,7 +214,7 @@ private:
     std::string m_text;
 };
 
-class RoundTripTest : public AgentFixture {};
+class RoundTripTest : public RecordingAgentFixture {};
 
 TEST_F(RoundTripTest, RandomValuesComeBackThroughPacketAndParser)
 {

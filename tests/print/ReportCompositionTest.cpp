@@ -1,4 +1,6 @@
+#include "data/CustomerFields.h"
 #include "print/RegReport.h"
+#include "tests/support/FieldLists.h"
 
 #include "data/RegPropertyList.h"
 #include "platform/gdi/PrintDialogTesting.h"
@@ -166,17 +168,14 @@ TEST_F(ReportCompositionTest, AgentIsAskedWithTheFixedNamesInOrder)
     agent.devices.resize(1);
     CRegReport report;
     report.Send();
-    EXPECT_EQ(
-        agent.Calls(),
-        (std::vector<std::string>{
-            "GetCustomer(firstName, mi, lastName, title, company, address1, address2, city, state, province, country, "
-            "postalCode, phone, fax, eMail, mailList, comment)",
-            "GetApplicationCount()",
-            "GetApplication(0: ID, majorRev, minorRev, os, installDate, registered)",
-            "GetApplication(1: ID, majorRev, minorRev, os, installDate, registered)",
-            "GetDeviceCount()",
-            "GetDevice(0: make, model, ID, purchaseDate, registered)",
-        }));
+    EXPECT_EQ(agent.Calls(), (std::vector<std::string>{
+                                 "GetCustomer(" + JoinNames(kCustomerFormOrder, ", ") + ")",
+                                 "GetApplicationCount()",
+                                 "GetApplication(0: ID, majorRev, minorRev, os, installDate, registered)",
+                                 "GetApplication(1: ID, majorRev, minorRev, os, installDate, registered)",
+                                 "GetDeviceCount()",
+                                 "GetDevice(0: make, model, ID, purchaseDate, registered)",
+                             }));
 }
 
 TEST_F(ReportCompositionTest, NothingPendingLeavesHeadingsAndBlanksOnly)

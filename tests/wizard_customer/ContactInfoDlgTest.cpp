@@ -1,3 +1,4 @@
+#include "data/CustomerFields.h"
 #include "tests/wizard_customer/PageFixture.h"
 
 #include "platform/ui/UserInput.h"
@@ -152,9 +153,13 @@ TEST_F(ContactInfoTest, NextPageComingBackKeepsTheComments)
 TEST_F(ContactInfoTest, FieldsLimitTyping)
 {
     script.steps[IDD_CONTACT_INFO] = [](CDialog& page) {
-        const std::pair<int, UINT> limits[] = {{IDC_COMMENTS, 256}, {IDC_EMAIL, 37}, {IDC_FAX, 19}, {IDC_PHONE, 19}};
-        for (const auto& [id, limit] : limits)
-            EXPECT_EQ(CEdit(page.GetDlgItem(id)).GetLimitText(), limit) << "control " << id;
+        // Each control holds what the field table allows.
+        const std::pair<int, const char16_t*> controls[] = {
+            {IDC_COMMENTS, kPropComment}, {IDC_EMAIL, kPropEMail}, {IDC_FAX, kPropFax}, {IDC_PHONE, kPropPhone}};
+        for (const auto& [id, name] : controls) {
+            EXPECT_EQ(CEdit(page.GetDlgItem(id)).GetLimitText(), static_cast<UINT>(FindCustomerField(name)->maxLength))
+                << "control " << id;
+        }
         RegisterLater(page);
     };
     RunContactPage();

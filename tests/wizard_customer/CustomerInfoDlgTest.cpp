@@ -1,3 +1,5 @@
+#include "data/CustomerFields.h"
+#include "tests/support/FieldLists.h"
 #include "tests/wizard_customer/PageFixture.h"
 
 #include "data/RegPropertyList.h"
@@ -60,8 +62,7 @@ TEST_F(CustomerInfoTest, LoadsInCustomerOrderShowsTrimmedValuesAndStoresOnRegist
 
     const std::vector<std::string> expected = {
         "LoadCustomer()",
-        "GetCustomer(firstName, mi, lastName, title, company, address1, address2, city, state, province, country, "
-        "postalCode)",
+        "GetCustomer(" + JoinNames(kCustomerPageOrder, ", ") + ")",
         "SetCustomer(firstName=Ann, mi=B, lastName=Carter-Smith, title=Dr., company=Acme, address1=1 Main St, "
         "address2=Suite 2, city=Austin, state=TX, province=, country=UNITED STATES OF AMERICA, postalCode=78701)",
         "SaveCustomer()",
@@ -343,9 +344,15 @@ TEST_F(CustomerInfoTest, EnterInASingleLineFieldActsAsRegisterLater)
 
 TEST_F(CustomerInfoTest, FieldsLimitTyping)
 {
-    const std::pair<int, UINT> limits[] = {
-        {IDC_ADDRESS1, 18},  {IDC_ADDRESS2, 19}, {IDC_CITY, 19},        {IDC_COMPANY, 56},       {IDC_FIRST_NAME, 19},
-        {IDC_LAST_NAME, 19}, {IDC_TITLE, 19},    {IDC_POSTAL_CODE, 11}, {IDC_MIDDLE_INITIAL, 1}, {IDC_PROVINCE, 19}};
+    // Each control holds what the field table allows.
+    const std::pair<int, const char16_t*> controls[] = {
+        {IDC_ADDRESS1, kPropAddress1}, {IDC_ADDRESS2, kPropAddress2},      {IDC_CITY, kPropCity},
+        {IDC_COMPANY, kPropCompany},   {IDC_FIRST_NAME, kPropFirstName},   {IDC_LAST_NAME, kPropLastName},
+        {IDC_TITLE, kPropTitle},       {IDC_POSTAL_CODE, kPropPostalCode}, {IDC_MIDDLE_INITIAL, kPropMiddleInitial},
+        {IDC_PROVINCE, kPropProvince}};
+    std::vector<std::pair<int, UINT>> limits;
+    for (const auto& [id, name] : controls)
+        limits.emplace_back(id, static_cast<UINT>(FindCustomerField(name)->maxLength));
     agent.customer = {{u"country", u"FRANCE"}};
     script.steps[IDD_CUSTOMER_INFO] = [&limits](CDialog& page) {
         for (const auto& [id, limit] : limits)

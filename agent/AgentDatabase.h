@@ -31,13 +31,13 @@ extern const StoreAccess kMachineInventoryReader;
 // replaced or deleted; so does a file removed or replaced while it is open. A
 // lock another program holds longer than the wait fails only the call. The
 // first failure is reported on stderr, once.
-class RegistrationStore {
+class AgentDatabase {
 public:
-    RegistrationStore(std::string path, const StoreAccess& access);
-    ~RegistrationStore();
+    AgentDatabase(std::string path, const StoreAccess& access);
+    ~AgentDatabase();
 
-    RegistrationStore(const RegistrationStore&) = delete;
-    RegistrationStore& operator=(const RegistrationStore&) = delete;
+    AgentDatabase(const AgentDatabase&) = delete;
+    AgentDatabase& operator=(const AgentDatabase&) = delete;
 
     // False once the file has shown itself unusable; a missing file is usable.
     bool IsUsable();

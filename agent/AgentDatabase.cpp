@@ -1,4 +1,4 @@
-#include "agent/RegistrationStore.h"
+#include "agent/AgentDatabase.h"
 
 #include <sqlite3.h>
 
@@ -129,24 +129,24 @@ const StoreAccess kUserStoreAccess{0700, 0600, true, kWindowBusyTimeoutMs, kBusy
 const StoreAccess kMachineInventoryWriter{0755, 0644, true, kBusyTimeoutMs, kBusyTimeoutMs};
 const StoreAccess kMachineInventoryReader{0755, 0644, false, kMachineReadTimeoutMs, kMachineReadTimeoutMs};
 
-RegistrationStore::RegistrationStore(std::string path, const StoreAccess& access)
+AgentDatabase::AgentDatabase(std::string path, const StoreAccess& access)
     : m_path(std::move(path)), m_access(access), m_lockWaitMs(access.lockWaitMs)
 {
 }
 
-void RegistrationStore::WaitAsSwitch(bool asSwitch)
+void AgentDatabase::WaitAsSwitch(bool asSwitch)
 {
     m_lockWaitMs = asSwitch ? m_access.switchLockWaitMs : m_access.lockWaitMs;
     if (m_db)
         sqlite3_busy_timeout(m_db, m_lockWaitMs);
 }
 
-RegistrationStore::~RegistrationStore()
+AgentDatabase::~AgentDatabase()
 {
     sqlite3_close(m_db);
 }
 
-bool RegistrationStore::Fail(const std::string& what)
+bool AgentDatabase::Fail(const std::string& what)
 {
     m_lastFailureBusy = m_db != nullptr && (sqlite3_extended_errcode(m_db) & 0xff) == SQLITE_BUSY;
     if (!m_reported) {
@@ -157,12 +157,12 @@ bool RegistrationStore::Fail(const std::string& what)
     return false;
 }
 
-bool RegistrationStore::IsUsable()
+bool AgentDatabase::IsUsable()
 {
     return Attach(false);
 }
 
-bool RegistrationStore::Attach(bool create)
+bool AgentDatabase::Attach(bool create)
 {
     if (m_broken)
         return false;
@@ -182,7 +182,7 @@ bool RegistrationStore::Attach(bool create)
     return false;
 }
 
-bool RegistrationStore::StillTheOpenedFile()
+bool AgentDatabase::StillTheOpenedFile()
 {
     struct stat info {};
     if (stat(m_path.c_str(), &info) == 0 && info.st_dev == m_fileDevice && info.st_ino == m_fileInode)
@@ -192,7 +192,7 @@ bool RegistrationStore::StillTheOpenedFile()
     return Fail("removed or replaced while in use");
 }
 
-bool RegistrationStore::CreateFile()
+bool AgentDatabase::CreateFile()
 {
     if (!MakeParentFolders(m_path, m_access.folderMode))
         return Fail(std::string("cannot create its folder: ") + std::strerror(errno));
@@ -206,7 +206,7 @@ bool RegistrationStore::CreateFile()
     return moded || Fail(std::string("cannot set its mode: ") + std::strerror(errno));
 }
 
-bool RegistrationStore::Open(bool create)
+bool AgentDatabase::Open(bool create)
 {
     if (m_path.empty() || m_path.front() != '/')
         return Fail("the path must be absolute");
@@ -240,7 +240,7 @@ bool RegistrationStore::Open(bool create)
     return PrepareSchema();
 }
 
-bool RegistrationStore::PrepareSchema()
+bool AgentDatabase::PrepareSchema()
 {
     const std::optional<std::int64_t> version = QueryNumber(m_db, "PRAGMA user_version;");
     if (!version)
@@ -261,7 +261,7 @@ bool RegistrationStore::PrepareSchema()
     return Fail(error);
 }
 
-std::string RegistrationStore::CreateSchemaLocked()
+std::string AgentDatabase::CreateSchemaLocked()
 {
     const std::optional<std::int64_t> version = QueryNumber(m_db, "PRAGMA user_version;");
     if (!version)
@@ -282,7 +282,7 @@ std::string RegistrationStore::CreateSchemaLocked()
     return Execute(m_db, schema) ? std::string() : sqlite3_errmsg(m_db);
 }
 
-bool RegistrationStore::ForgetEmptyFile()
+bool AgentDatabase::ForgetEmptyFile()
 {
     const std::optional<std::int64_t> tables = QueryNumber(m_db, "SELECT count(*) FROM sqlite_master;");
     if (!tables)
@@ -295,7 +295,7 @@ bool RegistrationStore::ForgetEmptyFile()
     return true;
 }
 
-bool RegistrationStore::InTransaction(const std::function<bool()>& body)
+bool AgentDatabase::InTransaction(const std::function<bool()>& body)
 {
     if (!Attach(true))
         return false;
@@ -308,7 +308,7 @@ bool RegistrationStore::InTransaction(const std::function<bool()>& body)
     return Fail(error);
 }
 
-std::optional<Record> RegistrationStore::ReadCustomer()
+std::optional<Record> AgentDatabase::ReadCustomer()
 {
     if (!IsUsable())
         return std::nullopt;
@@ -328,7 +328,7 @@ std::optional<Record> RegistrationStore::ReadCustomer()
     return customer;
 }
 
-bool RegistrationStore::WriteCustomerValue(const std::u16string& name, const std::u16string& value)
+bool AgentDatabase::WriteCustomerValue(const std::u16string& name, const std::u16string& value)
 {
     Statement upsert(m_db,
                      "INSERT INTO customer (name, value) VALUES (?1, ?2)"
@@ -338,12 +338,12 @@ bool RegistrationStore::WriteCustomerValue(const std::u16string& name, const std
     return upsert.Step() == SQLITE_DONE;
 }
 
-bool RegistrationStore::DeleteCustomer()
+bool AgentDatabase::DeleteCustomer()
 {
     return Execute(m_db, "DELETE FROM customer;");
 }
 
-std::optional<std::vector<Record>> RegistrationStore::ReadItems(const Vocabulary& vocabulary)
+std::optional<std::vector<Record>> AgentDatabase::ReadItems(const Vocabulary& vocabulary)
 {
     if (!IsUsable())
         return std::nullopt;
@@ -365,7 +365,7 @@ std::optional<std::vector<Record>> RegistrationStore::ReadItems(const Vocabulary
     return items;
 }
 
-bool RegistrationStore::WriteItem(const Vocabulary& vocabulary, Record& item)
+bool AgentDatabase::WriteItem(const Vocabulary& vocabulary, Record& item)
 {
     const int count = static_cast<int>(vocabulary.Size());
     if (item.row != 0) {
@@ -394,7 +394,7 @@ bool RegistrationStore::WriteItem(const Vocabulary& vocabulary, Record& item)
     return true;
 }
 
-bool RegistrationStore::DeleteItem(const Vocabulary& vocabulary, std::int64_t row)
+bool AgentDatabase::DeleteItem(const Vocabulary& vocabulary, std::int64_t row)
 {
     Statement remove(m_db, std::string("DELETE FROM ") + vocabulary.table + " WHERE row = ?1;");
     remove.Bind(1, row);

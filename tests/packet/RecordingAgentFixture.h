@@ -9,7 +9,7 @@
 #include <string>
 
 // A recording agent installed as the application's agent for one test.
-class AgentFixture : public testing::Test {
+class RecordingAgentFixture : public testing::Test {
 protected:
     void SetUp() override { g_pAgent = &agent; }
     void TearDown() override { g_pAgent = nullptr; }
