@@ -10,7 +10,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <fstream>
+#include <sstream>
 
 extern char** environ;
 
@@ -165,4 +167,34 @@ CPostgresServer::Rows CPostgresServer::Execute(const std::string& conninfo, cons
     PQclear(result);
     PQfinish(connection);
     return rows;
+}
+
+bool CPostgresServer::SignalAll(int signal) const
+{
+    std::ifstream pidFile(m_folder / "data" / "postmaster.pid");
+    pid_t postmaster = 0;
+    if (!(pidFile >> postmaster) || postmaster <= 0)
+        return false;
+    std::vector<pid_t> processes{postmaster};
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        // /proc/PID/stat: "PID (COMMAND) STATE PPID ..."; the command may hold spaces and parentheses.
+        std::ifstream stat(entry.path() / "stat");
+        std::string text;
+        std::getline(stat, text);
+        const std::size_t afterCommand = text.rfind(')');
+        if (afterCommand == std::string::npos)
+            continue;
+        std::istringstream fields(text.substr(afterCommand + 1));
+        std::string state;
+        pid_t parent = 0;
+        if (fields >> state >> parent && parent == postmaster)
+            processes.push_back(std::stoi(name));
+    }
+    bool all = true;
+    for (const pid_t process : processes)
+        all = kill(process, signal) == 0 && all;
+    return all;
 }

@@ -20,6 +20,8 @@ public:
     bool Create(std::string& error);
     bool Start(std::string& error);
     bool Stop(std::string& error);
+    // Sends the signal to the server and every process it started (SIGSTOP: a database that hangs).
+    bool SignalAll(int signal) const;
 
     // The database for --db.
     std::string Uri() const;

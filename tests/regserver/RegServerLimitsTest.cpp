@@ -514,6 +514,41 @@ TEST_F(RegServerLimits, SigtermEndsTheServerWhileTheDatabaseIsLocked)
     m_server.reset();
 }
 
+// The database's folder removed while the server runs: what would be committed to the
+// unreachable file is never answered as stored, and the log says so without flooding.
+TEST_F(RegServerLimits, ADatabaseRemovedUnderTheServerIsNeverAcknowledged)
+{
+    const std::string folder = m_dir / "data";
+    ASSERT_TRUE(std::filesystem::create_directory(folder));
+    m_server = std::make_unique<CServerProcess>(folder + "/registrations.db");
+    ASSERT_NE(Port(), 0) << "the server did not start";
+    CRawConnection connection(Port());
+    ASSERT_TRUE(connection.Send(GetRequest("Before")));
+    ASSERT_EQ(connection.ReadResponse(kAnswerWait).status, 200);
+
+    std::filesystem::remove_all(folder);
+    constexpr int kAfter = 20;
+    for (int i = 0; i < kAfter; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(connection.Send(GetRequest("After" + std::to_string(i))));
+        const RawResponse response = connection.ReadResponse(kAnswerWait);
+        ASSERT_EQ(response.status, 503) << response.body;
+        EXPECT_EQ(response.headers.count("retry-after") ? response.headers.at("retry-after") : "", "30");
+    }
+    m_server->Stop();
+    // Each refusal is a line, or counted in a line of those held back.
+    const std::string& output = m_server->output();
+    int written = 0;
+    for (std::size_t at = 0; (at = output.find("kestrin-regserver: 503 for ", at)) != std::string::npos; ++at)
+        ++written;
+    int held = 0;
+    for (std::size_t at = 0; (at = output.find(" more lines of \"503: ", at)) != std::string::npos; ++at)
+        held += std::stoi(output.substr(output.rfind('\n', at) + 1 + std::string("kestrin-regserver: ").size()));
+    EXPECT_EQ(written + held, kAfter) << output;
+    EXPECT_LT(written, kAfter) << output;
+    m_server.reset();
+}
+
 TEST_F(RegServerLimits, ServesHttpsWithItsCertificate)
 {
     const TestCertificate certificate = MakeTestCertificate(m_dir.path());

@@ -236,4 +236,39 @@ TEST_F(RegServerPostgresTest, WhileTheDatabaseRestartsRequestsAre503ThenStoredAg
               (Rows{{"load-1"}, {"load-4"}}));
 }
 
+// Its processes stopped, the database neither answers nor fails: the request still gets 503 within
+// the work deadline, and SIGTERM still ends the server within its grace.
+TEST_F(RegServerPostgresTest, AHungDatabaseGets503InTimeAndDoesNotHoldUpSigterm)
+{
+    auto server = StartServer();
+    httplib::Client client("127.0.0.1", server->port());
+    client.set_read_timeout(std::chrono::seconds(60));
+    const auto send = [&](int document) {
+        return client.Post(kPath, "PACKET=" + EncodePacketBytes(LoadDocument(document)),
+                           "application/x-www-form-urlencoded");
+    };
+    const auto before = send(1);
+    ASSERT_TRUE(before);
+    ASSERT_EQ(before->status, 200);
+
+    ASSERT_TRUE(m_postgres->SignalAll(SIGSTOP));
+    const auto hung = send(2);
+    const bool answered = static_cast<bool>(hung);
+    const int status = answered ? hung->status : 0;
+    const std::string retryAfter = answered ? hung->get_header_value("Retry-After") : "";
+
+    const auto start = std::chrono::steady_clock::now();
+    const int ended = server->Stop();
+    const auto took = std::chrono::steady_clock::now() - start;
+    m_postgres->SignalAll(SIGCONT);
+    ASSERT_TRUE(answered) << httplib::to_string(hung.error());
+    EXPECT_EQ(status, 503);
+    EXPECT_EQ(retryAfter, "30");
+    // Generous beside the promised 3 s: this bounds a hang, it does not time the server.
+    EXPECT_LT(took, std::chrono::seconds(6));
+    EXPECT_TRUE(WIFEXITED(ended) && WEXITSTATUS(ended) == 1) << ended;
+    EXPECT_EQ(m_postgres->Query("SELECT c.value FROM customer_fields c WHERE c.name = 'lastName' ORDER BY c.value"),
+              (Rows{{"load-1"}}));
+}
+
 }  // namespace

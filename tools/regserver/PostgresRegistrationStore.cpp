@@ -231,9 +231,32 @@ std::unique_ptr<CPostgresRegistrationStore> CPostgresRegistrationStore::Open(con
 
 bool CPostgresRegistrationStore::Connect(std::string& error)
 {
-    // Keywords before the URI are defaults it may override; those after it hold.
-    const char* const keywords[] = {"connect_timeout", "application_name", "dbname", "client_encoding", nullptr};
-    const char* const values[] = {"10", "kestrin-regserver", m_uri.c_str(), "UTF8", nullptr};
+    // Keywords before the URI are defaults it may override; those after it hold. A statement the
+    // database cannot finish in time fails rather than holding every registration behind it, and a
+    // peer that has gone away without a word is noticed by TCP keepalives instead of never.
+    const char* const keywords[] = {"connect_timeout",
+                                    "keepalives",
+                                    "keepalives_idle",
+                                    "keepalives_interval",
+                                    "keepalives_count",
+                                    "tcp_user_timeout",
+                                    "options",
+                                    "application_name",
+                                    "dbname",
+                                    "client_encoding",
+                                    nullptr};
+    const char* const values[] = {
+        "10",
+        "1",
+        "10",
+        "5",
+        "3",
+        "20000",
+        "-c statement_timeout=5s -c lock_timeout=5s -c idle_in_transaction_session_timeout=60s",
+        "kestrin-regserver",
+        m_uri.c_str(),
+        "UTF8",
+        nullptr};
     m_connection = PQconnectdbParams(keywords, values, 1);
     if (PQstatus(m_connection) == CONNECTION_OK) {
         // Notices (of the server's own) are no concern of the server's log.

@@ -188,21 +188,21 @@ struct CSqliteRegistrationStore::Statements {
     CStatement insertItemField;
 };
 
-CSqliteRegistrationStore::CSqliteRegistrationStore(sqlite3* db) : m_db(db) {}
+CSqliteRegistrationStore::CSqliteRegistrationStore(sqlite3* db, std::string path) : m_db(db), m_path(std::move(path)) {}
 
 std::unique_ptr<CSqliteRegistrationStore> CSqliteRegistrationStore::Open(const std::string& path, bool readOnly,
                                                                          std::string& error)
 {
     if (readOnly) {
         sqlite3* db = OpenDatabase(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX, error);
-        return db ? std::unique_ptr<CSqliteRegistrationStore>(new CSqliteRegistrationStore(db)) : nullptr;
+        return db ? std::unique_ptr<CSqliteRegistrationStore>(new CSqliteRegistrationStore(db, path)) : nullptr;
     }
     if (!CreateOwnerOnly(path, error))
         return nullptr;
     sqlite3* db = OpenDatabase(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, error);
     if (db == nullptr)
         return nullptr;
-    std::unique_ptr<CSqliteRegistrationStore> store(new CSqliteRegistrationStore(db));
+    std::unique_ptr<CSqliteRegistrationStore> store(new CSqliteRegistrationStore(db, path));
     // WAL lets `list` read while the server writes; FULL syncs the log at every commit,
     // so that an answered registration survives a power cut.
     if (!Exec(db, "PRAGMA journal_mode=WAL") || !Exec(db, "PRAGMA synchronous=FULL") ||
@@ -231,6 +231,9 @@ void CSqliteRegistrationStore::CommitBatch(std::span<PendingRegistration* const>
     std::lock_guard lock(m_mutex);
     if (!m_statements)
         return FailBatch(batch, Outcome::Failed, "the database is open for reading only");
+    std::string moved;
+    if (!StillTheFile(moved))
+        return FailBatch(batch, Outcome::Unavailable, moved);
     if (!Exec(m_db, "BEGIN IMMEDIATE"))
         return FailBatch(batch, OutcomeOf(m_db), sqlite3_errmsg(m_db));
     for (PendingRegistration* pending : batch) {
@@ -243,7 +246,22 @@ void CSqliteRegistrationStore::CommitBatch(std::span<PendingRegistration* const>
     if (!Exec(m_db, "COMMIT")) {
         FailBatch(batch, OutcomeOf(m_db), sqlite3_errmsg(m_db));
         Exec(m_db, "ROLLBACK");
+        return;
     }
+    // Committed to a file no longer reachable by its name is not durable: never answered as stored.
+    if (!StillTheFile(moved))
+        FailBatch(batch, Outcome::Unavailable, moved);
+}
+
+bool CSqliteRegistrationStore::StillTheFile(std::string& error) const
+{
+    // SQLite compares the identity (device and inode) of the open file with what the path names now,
+    // and its link count.
+    int moved = 0;
+    if (sqlite3_file_control(m_db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK || moved == 0)
+        return true;
+    error = "the database file " + m_path + " was removed or replaced while the server ran";
+    return false;
 }
 
 // The same document again within a day gets the first one's number: a browser
@@ -348,6 +366,8 @@ bool CSqliteRegistrationStore::AcceptsWrites(std::string& error)
         error = "the database is open for reading only";
         return false;
     }
+    if (!StillTheFile(error))
+        return false;
     // Takes the write lock as a commit would, and gives it back.
     if (!Exec(m_db, "BEGIN IMMEDIATE")) {
         error = sqlite3_errmsg(m_db);

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <mutex>
+#include <string>
 
 struct sqlite3;
 
@@ -27,12 +28,15 @@ public:
 private:
     struct Statements;
 
-    explicit CSqliteRegistrationStore(sqlite3* db);
+    CSqliteRegistrationStore(sqlite3* db, std::string path);
+    // Whether the path still names the file the connection has open; else error says what became of it.
+    bool StillTheFile(std::string& error) const;
     bool StoreOne(PendingRegistration& pending);
     bool StoreRows(const Registration& registration, std::string_view document, std::string_view received,
                    std::string_view digest, long long& id);
 
     sqlite3* m_db;
+    const std::string m_path;
     std::mutex m_mutex;  // the connection
     std::unique_ptr<Statements> m_statements;
 };
