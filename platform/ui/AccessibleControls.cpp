@@ -1,24 +1,279 @@
 #include "platform/ui/AccessibleControls.h"
 
 #include "platform/ui/DialogWindow.h"
+#include "platform/ui/EditWidgets.h"
 #include "platform/ui/FocusWheelComboBox.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPersistentModelIndex>
 #include <QPointer>
 
+#include <algorithm>
 #include <vector>
 
 namespace ui::detail {
 
 namespace {
 
-class ComboBoxAccessible : public QAccessibleWidget {
+// The text interface of a text that is read whole: the caret and selection are
+// the derived class's; attribute runs span the whole text. Qt 6.4 reports a run
+// of length zero at every offset, and Orca splits the text it reads by those runs,
+// so it dropped the last character of a field ("Ad" for "Ada") and a field of one
+// character entirely.
+class WholeTextInterface : public QAccessibleTextInterface {
+public:
+    virtual QString WholeText() const = 0;
+
+    QString text(int startOffset, int endOffset) const override
+    {
+        const QString whole = WholeText();
+        startOffset = std::clamp(startOffset, 0, static_cast<int>(whole.size()));
+        endOffset = endOffset < 0 ? static_cast<int>(whole.size())
+                                  : std::clamp(endOffset, startOffset, static_cast<int>(whole.size()));
+        return whole.mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return static_cast<int>(WholeText().size()); }
+    QString attributes(int, int* startOffset, int* endOffset) const override
+    {
+        *startOffset = 0;
+        *endOffset = characterCount();
+        return QString();
+    }
+};
+
+// A single-line edit: Qt's own interface, but for the attribute runs; and an
+// assistive tool's insertion obeys the edit's limit as typing does.
+class LineEditAccessible : public QAccessibleWidget,
+                           public WholeTextInterface,
+                           public QAccessibleEditableTextInterface {
+public:
+    explicit LineEditAccessible(QLineEdit* edit) : QAccessibleWidget(edit, QAccessible::EditableText) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Value)
+            return WholeText();
+        if (t == QAccessible::Name && Edit()->accessibleName().isEmpty()) {
+            if (auto* combo = qobject_cast<QComboBox*>(Edit()->parentWidget()))
+                return combo->accessibleName();
+        }
+        return QAccessibleWidget::text(t);
+    }
+    void setText(QAccessible::Text t, const QString& text) override
+    {
+        if (t == QAccessible::Value)
+            ReplaceWhole(text);
+        else
+            QAccessibleWidget::setText(t, text);
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.editable = !Edit()->isReadOnly();
+        state.readOnly = Edit()->isReadOnly();
+        state.selectableText = true;
+        state.passwordEdit = Edit()->echoMode() != QLineEdit::Normal;
+        return state;
+    }
+
+    void* interface_cast(QAccessible::InterfaceType t) override
+    {
+        if (t == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        if (t == QAccessible::EditableTextInterface)
+            return static_cast<QAccessibleEditableTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+
+    QString WholeText() const override { return Edit()->displayText(); }
+    using WholeTextInterface::text;
+
+    void selection(int selectionIndex, int* startOffset, int* endOffset) const override
+    {
+        *startOffset = *endOffset = 0;
+        if (selectionIndex != 0 || !Edit()->hasSelectedText())
+            return;
+        *startOffset = Edit()->selectionStart();
+        *endOffset = Edit()->selectionEnd();
+    }
+    int selectionCount() const override { return Edit()->hasSelectedText() ? 1 : 0; }
+    void addSelection(int startOffset, int endOffset) override { setSelection(0, startOffset, endOffset); }
+    void removeSelection(int selectionIndex) override
+    {
+        if (selectionIndex == 0)
+            Edit()->deselect();
+    }
+    void setSelection(int selectionIndex, int startOffset, int endOffset) override
+    {
+        if (selectionIndex == 0)
+            Edit()->setSelection(startOffset, endOffset - startOffset);
+    }
+    int cursorPosition() const override { return Edit()->cursorPosition(); }
+    void setCursorPosition(int position) override { Edit()->setCursorPosition(position); }
+
+    // The edit tells where its caret is; a character's place is measured from there.
+    QRect characterRect(int offset) const override
+    {
+        const QString shown = WholeText();
+        if (offset < 0 || offset >= shown.size())
+            return {};
+        const QFontMetrics metrics(Edit()->font());
+        const QRect caret = Edit()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        const int x = caret.x() + metrics.horizontalAdvance(shown.left(offset)) -
+                      metrics.horizontalAdvance(shown.left(Edit()->cursorPosition()));
+        const QRect local(x, caret.y(), metrics.horizontalAdvance(shown.at(offset)), caret.height());
+        return QRect(Edit()->mapToGlobal(local.topLeft()), local.size());
+    }
+    int offsetAtPoint(const QPoint& point) const override
+    {
+        return Edit()->cursorPositionAt(Edit()->mapFromGlobal(point));
+    }
+    void scrollToSubstring(int, int endIndex) override { Edit()->setCursorPosition(endIndex); }
+
+    void deleteText(int startOffset, int endOffset) override
+    {
+        ReplaceWhole(Edit()->text().remove(startOffset, endOffset - startOffset));
+    }
+    void insertText(int offset, const QString& text) override { ReplaceWhole(Edit()->text().insert(offset, text)); }
+    void replaceText(int startOffset, int endOffset, const QString& text) override
+    {
+        ReplaceWhole(Edit()->text().replace(startOffset, endOffset - startOffset, text));
+    }
+
+private:
+    QLineEdit* Edit() const { return static_cast<QLineEdit*>(widget()); }
+
+    void ReplaceWhole(const QString& text)
+    {
+        if (Edit()->isReadOnly())
+            return;
+        auto* limited = qobject_cast<LimitedLineEdit*>(Edit());
+        if (limited && text.size() > static_cast<qsizetype>(limited->Limit()) && text.size() > Edit()->text().size()) {
+            if (limited->onFull)
+                limited->onFull();
+            return;
+        }
+        Edit()->setText(text);
+    }
+};
+
+// One entry of a drop-down list, as the list's current entry is announced when
+// it changes: a list item without a widget of its own.
+class ComboEntryAccessible : public QAccessibleInterface {
+public:
+    ComboEntryAccessible(QComboBox* combo, int row) : m_combo(combo), m_row(row) {}
+
+    bool IsFor(int row) const { return m_row == row; }
+
+    bool isValid() const override { return m_combo && m_row < m_combo->count(); }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return m_combo ? m_combo->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(m_combo.data()); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Name && isValid() ? m_combo->itemText(m_row) : QString();
+    }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override
+    {
+        return m_combo ? QRect(m_combo->mapToGlobal(QPoint(0, 0)), m_combo->size()) : QRect();
+    }
+    QAccessible::Role role() const override { return QAccessible::ListItem; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        if (!isValid())
+            return state;
+        const bool current = m_combo->currentIndex() == m_row;
+        state.selectable = true;
+        state.selected = current;
+        state.focusable = true;
+        state.focused = current && m_combo->hasFocus();
+        state.disabled = !m_combo->isEnabled();
+        return state;
+    }
+
+private:
+    QPointer<QComboBox> m_combo;
+    int m_row;
+};
+
+// Interfaces made for rows on demand, each kept (with the id the bus knows it
+// by) while it stays at its row; a list filled anew gets new ones.
+template <class Entry, class Owner>
+class EntryInterfaces {
+public:
+    ~EntryInterfaces()
+    {
+        for (QAccessible::Id id : m_ids) {
+            if (id != 0)
+                QAccessible::deleteAccessibleInterface(id);
+        }
+    }
+
+    Entry* At(Owner* owner, int row, int count)
+    {
+        if (row < 0 || row >= count)
+            return nullptr;
+        if (m_ids.size() < static_cast<std::size_t>(count))
+            m_ids.resize(count, 0);
+        QAccessible::Id& id = m_ids[row];
+        auto* entry = id ? static_cast<Entry*>(QAccessible::accessibleInterface(id)) : nullptr;
+        if (entry && entry->IsFor(row))
+            return entry;
+        if (id)
+            QAccessible::deleteAccessibleInterface(id);
+        entry = new Entry(owner, row);
+        id = QAccessible::registerAccessibleInterface(entry);
+        return entry;
+    }
+
+    int RowOf(const QAccessibleInterface* entry) const
+    {
+        for (std::size_t i = 0; i < m_ids.size(); ++i) {
+            if (m_ids[i] && QAccessible::accessibleInterface(m_ids[i]) == entry)
+                return static_cast<int>(i);
+        }
+        return -1;
+    }
+
+private:
+    std::vector<QAccessible::Id> m_ids;
+};
+
+class ComboBoxAccessible : public QAccessibleWidget, public WholeTextInterface {
 public:
     explicit ComboBoxAccessible(QComboBox* combo) : QAccessibleWidget(combo, QAccessible::ComboBox) {}
+
+    // A drop-down list's value as text: Qt 6.4 serves no selection interface on
+    // the bus, so Orca finds a closed list's value only as the combo box's text.
+    void* interface_cast(QAccessible::InterfaceType t) override
+    {
+        if (t == QAccessible::TextInterface && !Combo()->isEditable())
+            return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(t);
+    }
+    QString WholeText() const override { return Combo()->currentText(); }
+    using WholeTextInterface::text;
+    void selection(int, int* startOffset, int* endOffset) const override { *startOffset = *endOffset = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
 
     QString text(QAccessible::Text t) const override
     {
@@ -30,15 +285,18 @@ public:
         return QAccessibleWidget::text(t);
     }
 
-    // The entries' list, and the edit field of a box that has one.
-    int childCount() const override { return Combo()->isEditable() ? 2 : 1; }
+    // The entries' list, and the edit field of a box that has one. Past them, not
+    // counted, the entries themselves: the current one takes the focus as far as
+    // screen readers see when a closed list changes (Qt 6.4 serves no selection
+    // interface, through which Orca would find it).
+    int childCount() const override { return FixedChildren(); }
     QAccessibleInterface* child(int index) const override
     {
         if (index == 0)
             return QAccessible::queryAccessibleInterface(Combo()->view());
         if (index == 1 && Combo()->isEditable())
             return QAccessible::queryAccessibleInterface(Combo()->lineEdit());
-        return nullptr;
+        return m_entries.At(Combo(), index - FixedChildren(), Combo()->count());
     }
     int indexOfChild(const QAccessibleInterface* child) const override
     {
@@ -46,8 +304,12 @@ public:
             return -1;
         if (child->object() == Combo()->view())
             return 0;
-        return Combo()->isEditable() && child->object() == Combo()->lineEdit() ? 1 : -1;
+        if (Combo()->isEditable() && child->object() == Combo()->lineEdit())
+            return 1;
+        const int row = m_entries.RowOf(child);
+        return row < 0 ? -1 : IndexOfEntry(row);
     }
+    int IndexOfEntry(int row) const { return FixedChildren() + row; }
 
     QStringList actionNames() const override { return {showMenuAction(), pressAction()}; }
     void doAction(const QString& action) override
@@ -62,6 +324,9 @@ public:
 
 private:
     QComboBox* Combo() const { return static_cast<QComboBox*>(widget()); }
+    int FixedChildren() const { return Combo()->isEditable() ? 2 : 1; }
+
+    mutable EntryInterfaces<ComboEntryAccessible, QComboBox> m_entries;
 };
 
 // One entry of a check list: a check box without a widget of its own.
@@ -137,43 +402,10 @@ private:
 class CheckListAccessible : public QAccessibleWidget {
 public:
     explicit CheckListAccessible(QListWidget* list) : QAccessibleWidget(list, QAccessible::List) {}
-    ~CheckListAccessible() override
-    {
-        for (QAccessible::Id id : m_entries) {
-            if (id != 0)
-                QAccessible::deleteAccessibleInterface(id);
-        }
-    }
 
     int childCount() const override { return List()->count(); }
-
-    // Entries keep their interface (and id, which the bus knows them by) while
-    // they stay at their row; a list filled anew gets new ones.
-    QAccessibleInterface* child(int index) const override
-    {
-        if (index < 0 || index >= List()->count())
-            return nullptr;
-        if (m_entries.size() < static_cast<std::size_t>(List()->count()))
-            m_entries.resize(List()->count(), 0);
-        QAccessible::Id& id = m_entries[index];
-        auto* entry = id ? static_cast<CheckListEntryAccessible*>(QAccessible::accessibleInterface(id)) : nullptr;
-        if (entry && entry->IsFor(index))
-            return entry;
-        if (id)
-            QAccessible::deleteAccessibleInterface(id);
-        entry = new CheckListEntryAccessible(List(), index);
-        id = QAccessible::registerAccessibleInterface(entry);
-        return entry;
-    }
-
-    int indexOfChild(const QAccessibleInterface* child) const override
-    {
-        for (std::size_t i = 0; i < m_entries.size(); ++i) {
-            if (m_entries[i] && QAccessible::accessibleInterface(m_entries[i]) == child)
-                return static_cast<int>(i);
-        }
-        return -1;
-    }
+    QAccessibleInterface* child(int index) const override { return m_entries.At(List(), index, List()->count()); }
+    int indexOfChild(const QAccessibleInterface* child) const override { return m_entries.RowOf(child); }
 
     QAccessibleInterface* childAt(int x, int y) const override
     {
@@ -185,7 +417,7 @@ public:
 private:
     QListWidget* List() const { return static_cast<QListWidget*>(widget()); }
 
-    mutable std::vector<QAccessible::Id> m_entries;
+    mutable EntryInterfaces<CheckListEntryAccessible, QListWidget> m_entries;
 };
 
 bool IsDialogControl(const QObject* object)
@@ -195,6 +427,8 @@ bool IsDialogControl(const QObject* object)
 
 QAccessibleInterface* CreateAccessible(const QString&, QObject* object)
 {
+    if (auto* edit = qobject_cast<LimitedLineEdit*>(object))
+        return new LineEditAccessible(edit);
     if (auto* combo = qobject_cast<FocusWheelComboBox*>(object))
         return new ComboBoxAccessible(combo);
     if (auto* list = qobject_cast<QListWidget*>(object); list && IsDialogControl(list))
@@ -203,6 +437,16 @@ QAccessibleInterface* CreateAccessible(const QString&, QObject* object)
 }
 
 }  // namespace
+
+void AnnounceCurrentEntry(QComboBox* combo)
+{
+    if (!combo || combo->currentIndex() < 0 || !QAccessible::isActive())
+        return;
+    auto* accessible = static_cast<ComboBoxAccessible*>(QAccessible::queryAccessibleInterface(combo));
+    QAccessibleEvent event(combo, QAccessible::Focus);
+    event.setChild(accessible->IndexOfEntry(combo->currentIndex()));
+    QAccessible::updateAccessibility(&event);
+}
 
 void InstallAccessibleControls()
 {

@@ -7,9 +7,14 @@
 //  - A check list's entries are check boxes that say whether they are checked
 //    and whether they are enabled; the toolkit leaves greyed entries "enabled".
 
+class QComboBox;
+
 namespace ui::detail {
 
 // Installs the toolkit factory for these controls once; later calls do nothing.
 void InstallAccessibleControls();
+
+// Tells screen readers that a closed drop-down list shows another entry.
+void AnnounceCurrentEntry(QComboBox* combo);
 
 }  // namespace ui::detail

@@ -1,9 +1,13 @@
 #include "platform/ui/AccessibleNames.h"
 
 #include "platform/i18n/UserText.h"
+#include "platform/ui/EditWidgets.h"
 #include "platform/ui/QtText.h"
 
+#include <QComboBox>
+#include <QLabel>
 #include <QRegularExpression>
+#include <QStringList>
 #include <QWidget>
 
 #include <algorithm>
@@ -70,6 +74,51 @@ const ControlTemplate* LabelOf(const ControlTemplate& field, std::span<const Con
     return left ? left : above;
 }
 
+// A static with an id of its own (the program changes its text) right beneath the
+// field, within its width: a hint such as an example value.
+const ControlTemplate* HintOf(const ControlTemplate& field, std::span<const ControlTemplate> controls)
+{
+    constexpr int kMaxGap = 4;
+    const Box box = BoxOf(field);
+    for (const ControlTemplate& control : controls) {
+        if (control.kind != ControlKind::Static || control.id == IDC_STATIC)
+            continue;
+        const Box hint = BoxOf(control);
+        if (hint.top >= box.bottom && hint.top - box.bottom <= kMaxGap &&
+            Overlap(hint.left, hint.right, box.left, box.right))
+            return &control;
+    }
+    return nullptr;
+}
+
+std::size_t IndexOf(const ControlTemplate* control, std::span<const ControlTemplate> controls)
+{
+    return static_cast<std::size_t>(control - controls.data());
+}
+
+// Properties of a field that its description is made of.
+constexpr char kRequiredProperty[] = "kestrinRequired";
+constexpr char kHintProperty[] = "kestrinHint";
+constexpr char kHintForProperty[] = "kestrinHintFor";
+
+UINT LimitOf(QWidget* field)
+{
+    if (auto* combo = qobject_cast<QComboBox*>(field))
+        field = combo->lineEdit();
+    if (auto* edit = qobject_cast<LimitedLineEdit*>(field))
+        return edit->Limit();
+    if (auto* text = qobject_cast<WrappingTextEdit*>(field))
+        return text->Limit();
+    return kDefaultEditLimit;
+}
+
+void SetDescription(QWidget* widget, const QString& description)
+{
+    // Each change is an event that a screen reader may speak: only real changes.
+    if (widget && widget->accessibleDescription() != description)
+        widget->setAccessibleDescription(description);
+}
+
 }  // namespace
 
 QString NameFromLabel(const QString& shownLabel)
@@ -83,20 +132,70 @@ QString NameFromLabel(const QString& shownLabel)
     return name.simplified();
 }
 
+void DescribeField(QWidget* field)
+{
+    if (!field)
+        return;
+    QStringList parts;
+    if (field->property(kRequiredProperty).toBool())
+        parts << ToQString(i18n::TranslatedText(USER_TEXT("Kestrin", "Required")));
+    if (auto* hint = qobject_cast<QLabel*>(field->property(kHintProperty).value<QObject*>());
+        hint && !hint->text().simplified().isEmpty())
+        parts << hint->text().simplified();
+    if (const UINT limit = LimitOf(field); limit < kDefaultEditLimit)
+        parts << ToQString(i18n::TranslatedText(USER_TEXT("Kestrin", "Maximum length: %1"))).arg(limit);
+    const QString description = parts.join(QStringLiteral(". "));
+    SetDescription(field, description);
+    // The edit field of a combo box takes the focus: it says the same.
+    if (auto* combo = qobject_cast<QComboBox*>(field); combo && combo->lineEdit())
+        SetDescription(combo->lineEdit(), description);
+}
+
+void DescribeFieldOfHint(QWidget* label)
+{
+    if (label)
+        DescribeField(qobject_cast<QWidget*>(label->property(kHintForProperty).value<QObject*>()));
+}
+
 void NameFieldsAfterLabels(std::span<const ControlTemplate> controls,
                            const std::vector<std::shared_ptr<ControlSlot>>& created)
 {
+    std::vector<int> fieldsOfLabel(controls.size(), 0);
+    std::vector<const ControlTemplate*> labels(controls.size(), nullptr);
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        if (IsField(controls[i].kind) && (labels[i] = LabelOf(controls[i], controls)))
+            ++fieldsOfLabel[IndexOf(labels[i], controls)];
+    }
     for (std::size_t i = 0; i < controls.size() && i < created.size(); ++i) {
         QWidget* widget = created[i]->widget;
         if (!widget || !IsField(controls[i].kind))
             continue;
-        const ControlTemplate* label = LabelOf(controls[i], controls);
-        if (!label)
+        if (const ControlTemplate* hint = HintOf(controls[i], controls);
+            hint && IndexOf(hint, controls) < created.size()) {
+            QWidget* hintWidget = created[IndexOf(hint, controls)]->widget;
+            widget->setProperty(kHintProperty, QVariant::fromValue<QObject*>(hintWidget));
+            hintWidget->setProperty(kHintForProperty, QVariant::fromValue<QObject*>(widget));
+        }
+        const ControlTemplate* label = labels[i];
+        if (!label) {
+            DescribeField(widget);
             continue;
+        }
+        const std::size_t labelIndex = IndexOf(label, controls);
         const QString shown = LabelText(i18n::TranslatedText(label->text), label->style & SS_NOPREFIX).simplified();
-        widget->setAccessibleName(NameFromLabel(shown));
-        if (shown.startsWith(u'*'))
-            widget->setAccessibleDescription(QString::fromLatin1(kRequiredDescription));
+        QString name = NameFromLabel(shown);
+        auto* labelWidget = labelIndex < created.size() ? qobject_cast<QLabel*>(created[labelIndex]->widget) : nullptr;
+        if (fieldsOfLabel[labelIndex] > 1 && controls[i].accessiblePart) {
+            name += QStringLiteral(", ") + ToQString(i18n::TranslatedText(controls[i].accessiblePart));
+        } else if (labelWidget) {
+            labelWidget->setBuddy(widget);
+            labelWidget->setAccessibleName(name);
+        }
+        widget->setAccessibleName(name);
+        if (auto* combo = qobject_cast<QComboBox*>(widget); combo && combo->lineEdit())
+            combo->lineEdit()->setAccessibleName(name);
+        widget->setProperty(kRequiredProperty, shown.startsWith(u'*'));
+        DescribeField(widget);
     }
 }
 

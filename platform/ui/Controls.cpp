@@ -1,6 +1,7 @@
 #include "platform/ui/Controls.h"
 
 #include "platform/text/Text.h"
+#include "platform/ui/AccessibleNames.h"
 #include "platform/ui/ControlSlot.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/EditWidgets.h"
@@ -139,9 +140,10 @@ void CWnd::SetWindowText(std::u16string_view text)
             combo->setEditText(qtext);
     } else {
         m_slot->text = text;
-        if (auto* label = qobject_cast<QLabel*>(widget))
+        if (auto* label = qobject_cast<QLabel*>(widget)) {
             label->setText(ui::detail::LabelText(text, m_slot->style & SS_NOPREFIX));
-        else if (auto* button = qobject_cast<QAbstractButton*>(widget))
+            ui::detail::DescribeFieldOfHint(label);
+        } else if (auto* button = qobject_cast<QAbstractButton*>(widget))
             button->setText(qtext);
         else if (auto* group = qobject_cast<QGroupBox*>(widget))
             group->setTitle(qtext);
@@ -155,6 +157,7 @@ void CEdit::SetLimitText(UINT nMax)
         edit->SetLimit(limit);
     else if (auto* text = As<WrappingTextEdit>(m_slot))
         text->SetLimit(limit);
+    ui::detail::DescribeField(m_slot ? m_slot->widget.data() : nullptr);
 }
 
 UINT CEdit::GetLimitText() const
@@ -332,6 +335,7 @@ void CComboBox::LimitText(UINT nMax)
     auto* combo = As<QComboBox>(m_slot);
     if (auto* edit = combo ? qobject_cast<LimitedLineEdit*>(combo->lineEdit()) : nullptr)
         edit->SetLimit(nMax == 0 ? ui::detail::kDefaultEditLimit : nMax);
+    ui::detail::DescribeField(combo);
 }
 
 void CComboBox::ChooseByUser(int nIndex)

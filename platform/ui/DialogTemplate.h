@@ -65,6 +65,9 @@ struct ControlTemplate {
     std::uint32_t style = 0;
     std::span<const char16_t* const> entries = {};  // initial list entries, in this order
     const ImageResource* image = nullptr;           // Icon and Picture only
+    // What a field holds when several fields share one label (a date's month, day and
+    // year): screen readers hear it after the label's name.
+    const char16_t* accessiblePart = nullptr;
 };
 
 struct DialogTemplate {

@@ -22,6 +22,15 @@ AccessibleView ViewOf(QAccessibleInterface* accessible)
     view.enabled = !state.disabled;
     view.checkable = state.checkable;
     view.checked = state.checked;
+    if (QAccessibleTextInterface* text = accessible->textInterface())
+        view.text = detail::FromQString(text->text(0, text->characterCount()));
+    const auto labels = accessible->relations(QAccessible::Label);
+    if (!labels.isEmpty()) {
+        QAccessibleInterface* label = labels.first().first;
+        view.labelledBy = detail::FromQString(label->text(QAccessible::Name));
+        for (const auto& labelled : label->relations(QAccessible::Labelled))
+            view.labelLinksBack = view.labelLinksBack || labelled.first->object() == accessible->object();
+    }
     return view;
 }
 
@@ -52,6 +61,26 @@ std::vector<AccessibleView> AccessibleEntriesOf(const CWnd& checkList)
     for (int i = 0; list && i < list->childCount(); ++i)
         entries.push_back(ViewOf(list->child(i)));
     return entries;
+}
+
+std::u16string TextReadByAttributeRuns(const CWnd& control)
+{
+    QWidget* widget = WidgetOf(control);
+    QAccessibleInterface* accessible = widget ? QAccessible::queryAccessibleInterface(widget) : nullptr;
+    QAccessibleTextInterface* text = accessible ? accessible->textInterface() : nullptr;
+    if (!text)
+        return {};
+    QString read;
+    for (int offset = 0; offset < text->characterCount();) {
+        int start = 0;
+        int end = 0;
+        text->attributes(offset, &start, &end);
+        if (end <= offset)
+            break;
+        read += text->text(offset, end);
+        offset = end;
+    }
+    return detail::FromQString(read);
 }
 
 }  // namespace ui

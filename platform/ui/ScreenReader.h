@@ -17,11 +17,17 @@ struct AccessibleView {
     bool enabled = false;
     bool checkable = false;
     bool checked = false;
+    std::u16string text;          // the text interface's whole text, if it has one
+    std::u16string labelledBy;    // the name of the label it is linked to
+    bool labelLinksBack = false;  // that label names it as what it labels
 };
 
 AccessibleView AccessibleViewOf(const CDialog& dialog);
 AccessibleView AccessibleViewOf(const CWnd& control);
 // A check list's entries, in list order.
 std::vector<AccessibleView> AccessibleEntriesOf(const CWnd& checkList);
+// A control's text read piece by piece as its attribute runs go, as a screen
+// reader reads a line; a run that does not move on ends the reading.
+std::u16string TextReadByAttributeRuns(const CWnd& control);
 
 }  // namespace ui

@@ -402,6 +402,26 @@ cliquez sur le bouton Composer.</translation>
         <translation>Entrez au plus %1 caractères.</translation>
     </message>
     <message>
+        <source>month</source>
+        <translation>mois</translation>
+    </message>
+    <message>
+        <source>day</source>
+        <translation>jour</translation>
+    </message>
+    <message>
+        <source>year</source>
+        <translation>année</translation>
+    </message>
+    <message>
+        <source>Required</source>
+        <translation>Obligatoire</translation>
+    </message>
+    <message>
+        <source>Maximum length: %1</source>
+        <translation>Longueur maximale&#xa0;: %1</translation>
+    </message>
+    <message>
         <source>What you entered could not be stored, so the registration was not sent.
 
 Please try again, or choose Register Later.</source>

@@ -17,7 +17,6 @@ Usage: wizard_atspi.py KESTRINREG AGENT_HIVE
 """
 
 import os
-import shutil
 import subprocess
 import sys
 
@@ -25,8 +24,8 @@ import sys
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from desktop_session import (WAIT_SECONDS, DesktopSession, check_list_entries, check_tools,  # noqa: E402
-                             descendants, fail, find_application, find_showing_dialog, press, stop, toggle,
-                             wait_for, wizard_user)
+                             descendants, expect_wizard_ended, fail, find_application, find_showing_dialog, press,
+                             tear_down, toggle, wait_for, wizard_user)
 
 # What a sighted user reads beside or above each field of the Customer page.
 EXPECTED = {
@@ -127,6 +126,7 @@ def main():
 
         fields = read_fields(Atspi, customer)
         heard = {name: description for name, description, _ in fields}
+        role_of = {name: role for name, _, role in fields}
         report = "\n".join(f"  {role}: name {name!r}, description {description!r}" for name, description, role in fields)
         problems = []
         if len(fields) != len(EXPECTED):
@@ -134,8 +134,10 @@ def main():
         for name, required in EXPECTED.items():
             if name not in heard:
                 problems.append(f'no field is named "{name}"')
-            elif (heard[name] == "Required") != required:
+            elif (heard[name].split(". ")[0] == "Required") != required:
                 problems.append(f'"{name}" has the description {heard[name]!r}')
+            elif role_of[name] == "text" and "Maximum length: " not in heard[name]:
+                problems.append(f'"{name}" does not say its limit: {heard[name]!r}')
         if problems:
             fail("the Customer page as a screen reader hears it:\n" + report + "\n" + "\n".join(problems))
         print("the Customer page as a screen reader hears it:\n" + report)
@@ -156,22 +158,10 @@ def main():
         toggle(Atspi, open_ones[0][3])
 
         press(Atspi, applications, "Register Later")
-        try:
-            status = wizard.wait(timeout=WAIT_SECONDS)
-        except subprocess.TimeoutExpired:
-            fail("Register Later did not end the wizard")
-        if status != 0:
-            fail(f"the wizard ended with status {status}; its output is in {folder}/kestrinreg.log")
+        expect_wizard_ended(wizard, folder, "Register Later")
         passed = True
     finally:
-        if wizard is not None:
-            stop(wizard)
-        if session is not None:
-            session.close()
-        if passed:
-            shutil.rmtree(folder, ignore_errors=True)
-        else:
-            print("folder kept for a look: " + folder, file=sys.stderr)
+        tear_down(folder, passed, [wizard], [session])
 
 
 if __name__ == "__main__":

@@ -22,7 +22,6 @@ Usage: demo_run.py SCRIPTS_RUN BUILD_DIR
 
 import os
 import re
-import shutil
 import subprocess
 import sys
 import tempfile
@@ -31,7 +30,7 @@ import tempfile
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from desktop_session import (DesktopSession, check_list_entries, check_tools, children, fail,  # noqa: E402
-                             find_button, find_showing_dialog, press, stop, toggle, wait_for)
+                             find_button, find_showing_dialog, press, tear_down, toggle, wait_for)
 
 # Each run of the demo must end within this; the whole test stays well under two minutes.
 RUN_SECONDS = 50
@@ -224,14 +223,7 @@ def main():
         print("Print: the printout reads:\n" + text)
         passed = True
     finally:
-        if demo is not None:
-            stop(demo)
-        if session is not None:
-            session.close()
-        if passed:
-            shutil.rmtree(folder, ignore_errors=True)
-        else:
-            print("folder kept for a look: " + folder, file=sys.stderr)
+        tear_down(folder, passed, [demo], [session])
 
 
 if __name__ == "__main__":

@@ -80,11 +80,14 @@ void Drain(int fd, std::string& received)
         received.append(buffer, static_cast<std::size_t>(got));
 }
 
-// The status of each answer but "100 Continue"; no body the server writes holds a status line.
+// The status of each answer but "100 Continue": a status line starts the output or follows the line break
+// that ends the body before it (a plain message may name HTTP/1.1 inside a line).
 std::vector<int> Statuses(const std::string& received)
 {
     std::vector<int> statuses;
     for (std::size_t at = 0; (at = received.find("HTTP/1.1 ", at)) != std::string::npos; at += 9) {
+        if (at > 0 && received[at - 1] != '\n')
+            continue;
         const int status = std::atoi(received.c_str() + at + 9);
         if (status != 100)
             statuses.push_back(status);

@@ -144,6 +144,16 @@ def descendants(accessible):
         yield from descendants(child)
 
 
+def find_application(Atspi, pid):
+    for app in children(Atspi.get_desktop(0)):
+        try:
+            if app is not None and app.get_process_id() == pid:
+                return app
+        except Exception:
+            pass
+    return None
+
+
 def find_showing_dialog(Atspi, app, title):
     for window in children(app):
         try:
@@ -222,11 +232,26 @@ def wizard_user(prefix, agent_hive):
     return folder, env, as_user
 
 
-def find_application(Atspi, pid):
-    for app in children(Atspi.get_desktop(0)):
-        try:
-            if app is not None and app.get_process_id() == pid:
-                return app
-        except Exception:
-            pass
-    return None
+def expect_wizard_ended(wizard, folder, how):
+    """The wizard has ended, with status 0, after `how` asked it to."""
+    try:
+        status = wizard.wait(timeout=WAIT_SECONDS)
+    except subprocess.TimeoutExpired:
+        fail(f"{how} did not end the wizard")
+    if status != 0:
+        fail(f"the wizard ended with status {status}; its output is in {folder}/kestrinreg.log")
+
+
+def tear_down(folder, passed, processes=(), closables=()):
+    """Stops what the test started (None where it got no further) and removes its
+    folder, or keeps it for a look when the test failed."""
+    for process in processes:
+        if process is not None:
+            stop(process)
+    for closable in closables:
+        if closable is not None:
+            closable.close()
+    if passed:
+        shutil.rmtree(folder, ignore_errors=True)
+    else:
+        print("folder kept for a look: " + folder, file=sys.stderr)

@@ -17,6 +17,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -70,11 +71,11 @@ const NameCase kCases[] = {
 
     {&g_dialog146, kDialogItself, u"Manual Device Registration"},
     {&g_dialog146, IDC_PRODUCT, u"Product Name", kRequired},
-    {&g_dialog146, IDC_MODEL, u"Kestrin Model No.", kRequired},
+    {&g_dialog146, IDC_MODEL, u"Kestrin Model No.", u"Required. example model no.:"},
     {&g_dialog146, IDC_SERIAL, u"Product Serial No.", kRequired},
-    {&g_dialog146, IDC_MONTH, u"Purchase Date", kRequired},
-    {&g_dialog146, IDC_DAY, u"Purchase Date", kRequired},
-    {&g_dialog146, IDC_YEAR, u"Purchase Date", kRequired},
+    {&g_dialog146, IDC_MONTH, u"Purchase Date, month", kRequired},
+    {&g_dialog146, IDC_DAY, u"Purchase Date, day", kRequired},
+    {&g_dialog146, IDC_YEAR, u"Purchase Date, year", kRequired},
     {&g_dialog146, IDOK, u"OK"},
     {&g_dialog146, IDCANCEL, u"Cancel"},
 
@@ -127,6 +128,83 @@ TEST(AccessibleNames, AListKeepsItsLabelsNameWhenItsChoiceChanges)
     country.SetCurSel(country.FindStringExact(-1, u"CANADA"));
     EXPECT_EQ(ui::AccessibleViewOf(country).name, u"Country");
     EXPECT_EQ(ui::AccessibleViewOf(country).value, u"CANADA");
+    dialog.DestroyWindow();
+}
+
+struct LinkCase {
+    const DialogTemplate* dialog;
+    int control;
+    const char16_t* label;  // empty: linked to no label
+};
+
+// Fields and labels are linked both ways, so that a screen reader reads a label
+// with its field and not as loose text; lists sharing one label stay apart.
+TEST(AccessibleNames, LabelsAreLinkedToTheirFieldsBothWays)
+{
+    const LinkCase cases[] = {
+        {&g_dialog129, IDC_FIRST_NAME, u"First Name"},
+        {&g_dialog129, IDC_MIDDLE_INITIAL, u"M.I."},
+        {&g_dialog129, IDC_COUNTRY, u"Country"},
+        {&g_dialog132, IDC_COMMENTS, u"Comments"},
+        {&g_dialog135, IDC_DEVICE_LIST, u"Select the Kestrin devices you wish to register"},
+        {&g_dialog146, IDC_PRODUCT, u"Product Name"},
+        {&g_dialog146, IDC_MODEL, u"Kestrin Model No."},
+        {&g_dialog146, IDC_MONTH, u""},
+        {&g_dialog146, IDC_YEAR, u""},
+    };
+    for (const LinkCase& c : cases) {
+        CDialog dialog(*c.dialog);
+        ASSERT_TRUE(dialog.Create());
+        const ui::AccessibleView view = ui::AccessibleViewOf(dialog.GetDlgItem(c.control));
+        EXPECT_EQ(view.labelledBy, c.label) << "control " << c.control;
+        EXPECT_EQ(view.labelLinksBack, *c.label != u'\0') << "control " << c.control;
+        dialog.DestroyWindow();
+    }
+}
+
+// A screen reader reads a field by its attribute runs: every character of the
+// value must be in one, however short the value.
+TEST(AccessibleNames, ValuesAreReadWhole)
+{
+    CDialog dialog(g_dialog129);
+    ASSERT_TRUE(dialog.Create());
+    const struct {
+        int control;
+        const char16_t* value;
+    } edits[] = {{IDC_FIRST_NAME, u"Ada"}, {IDC_MIDDLE_INITIAL, u"Q"}, {IDC_POSTAL_CODE, u"97477"}, {IDC_CITY, u""}};
+    for (const auto& edit : edits) {
+        dialog.GetDlgItem(edit.control).SetWindowText(edit.value);
+        EXPECT_EQ(ui::TextReadByAttributeRuns(dialog.GetDlgItem(edit.control)), edit.value);
+        EXPECT_EQ(ui::AccessibleViewOf(dialog.GetDlgItem(edit.control)).text, edit.value);
+    }
+    CComboBox country(dialog.GetDlgItem(IDC_COUNTRY));
+    country.SetCurSel(country.FindStringExact(-1, u"CANADA"));
+    EXPECT_EQ(ui::TextReadByAttributeRuns(country), u"CANADA");
+    dialog.DestroyWindow();
+}
+
+// The edit field of the product's combo box takes the focus, so it carries the
+// name and description too; the model number's field is described by its hint,
+// as the hint changes, and by its limit.
+TEST(AccessibleNames, HintsAndLimitsDescribeTheirFields)
+{
+    CDialog dialog(g_dialog146);
+    ASSERT_TRUE(dialog.Create());
+    const std::vector<ui::AccessibleView> productParts = ui::AccessibleEntriesOf(dialog.GetDlgItem(IDC_PRODUCT));
+    ASSERT_EQ(productParts.size(), 2u);
+    EXPECT_EQ(productParts[1].name, u"Product Name");
+    EXPECT_EQ(productParts[1].description, kRequired);
+
+    CEdit model(dialog.GetDlgItem(IDC_MODEL));
+    dialog.GetDlgItem(IDC_EXAMPLE_MODEL).SetWindowText(u"example model no.: DL-8");
+    EXPECT_EQ(ui::AccessibleViewOf(model).description, u"Required. example model no.: DL-8");
+    model.SetLimitText(20);
+    EXPECT_EQ(ui::AccessibleViewOf(model).description, u"Required. example model no.: DL-8. Maximum length: 20");
+    dialog.GetDlgItem(IDC_EXAMPLE_MODEL).SetWindowText(u"");
+    EXPECT_EQ(ui::AccessibleViewOf(model).description, u"Required. Maximum length: 20");
+
+    CComboBox(dialog.GetDlgItem(IDC_PRODUCT)).LimitText(40);
+    EXPECT_EQ(ui::AccessibleEntriesOf(dialog.GetDlgItem(IDC_PRODUCT))[1].description, u"Required. Maximum length: 40");
     dialog.DestroyWindow();
 }
 

@@ -1,0 +1,125 @@
+#!/usr/bin/python3
+"""What a blind user hears: the wizard driven by keyboard with Orca running.
+
+The real kestrinreg runs on a private X server with a window manager and a
+private D-Bus session, with Orca speaking to a private speech server whose
+output module is the dummy one; the test presses keys as a user does and reads
+what Orca says from its debug log. Pages are changed through AT-SPI where only
+the way there matters.
+
+Usage: wizard_orca.py KESTRINREG AGENT_HIVE
+"""
+
+import os
+import subprocess
+import sys
+
+# No byte code beside the sources.
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from desktop_session import (WAIT_SECONDS, DesktopSession, check_tools, expect_wizard_ended, fail,  # noqa: E402
+                             find_application, find_showing_dialog, press, tear_down, wait_for, wizard_user)
+from screen_reader import TOOLS, ScreenReader  # noqa: E402
+
+REQUIRED_TOOLS = [("Xvfb", "xvfb"), ("openbox", "openbox"), ("dbus-daemon", "dbus-daemon"),
+                  ("dbus-send", "dbus-bin")] + TOOLS
+
+CUSTOMER = ["firstName=Ada", "mi=Q", "lastName=Lovelace", "address1=12 Analytical Row", "city=Springfield",
+            "state=OR", "country=UNITED STATES OF AMERICA", "postalCode=97477", "phone=555-0100"]
+
+
+def page(Atspi, app, title):
+    return wait_for(f'the page "{title}"', lambda: find_showing_dialog(Atspi, app, title))
+
+
+def customer_page(orca):
+    """Values read whole as each field takes the focus; a list's value, also after a change by arrow key."""
+    orca.expect("First Name on opening the page", [r"First Name", r"\bAda\b"])
+    orca.key("Tab")
+    orca.expect("M.I.", [r"M\.I\.", r"\bQ\b"])
+    orca.key("Tab", "Tab", "Tab")
+    orca.expect("Company", [r"Company"])
+    orca.type("Acme Works")
+    orca.key("Tab")
+    orca.expect("Address 1", [r"Address 1", r"12 Analytical Row"])
+    orca.key("shift+Tab")
+    orca.expect("Company, typed and read back", [r"Company", r"Acme Works"])
+    orca.key("Tab", "Tab", "Tab", "Tab")
+    orca.expect("Country with its value", [r"Country", r"combo box", r"UNITED STATES OF AMERICA"])
+    orca.key("Down")
+    orca.expect("Country changed by Down on the closed list", [r"AFGHANISTAN"])
+    orca.key("Up")
+    orca.expect("Country changed back by Up", [r"UNITED STATES OF AMERICA"])
+    # A change of country may clear the state: it is chosen again by typing, as a user would.
+    orca.key("Tab")
+    orca.expect("the state list", [r"State/Province", r"combo box"])
+    orca.type("OR")
+    orca.expect("the state typed", [r"^OR\.?$"])
+    # The province is for countries other than these two: greyed, and left out.
+    orca.key("Tab")
+    orca.expect("Zip/Postal", [r"Zip/Postal", r"\b97477\b"])
+
+
+def manual_device_dialog(orca):
+    """The three date lists, each named for what it holds; the model number's hint with its field."""
+    orca.expect("Product Name on opening the dialog", [r"Product Name"])
+    orca.key("Tab", "Tab")
+    orca.expect("the model number with its hint", [r"Kestrin Model No\.", r"example model no"])
+    orca.key("Tab", "Tab")
+    orca.expect("the month list", [r"[Mm]onth", r"combo box"], forbidden=[r"[Dd]ay|[Yy]ear"])
+    orca.key("Tab")
+    orca.expect("the day list", [r"\b[Dd]ay\b", r"combo box"], forbidden=[r"[Mm]onth|[Yy]ear"])
+    orca.key("Tab")
+    orca.expect("the year list", [r"[Yy]ear", r"combo box"], forbidden=[r"[Mm]onth|\b[Dd]ay\b"])
+
+
+def main():
+    if len(sys.argv) != 3:
+        fail(__doc__)
+    kestrinreg, agent_hive = sys.argv[1], sys.argv[2]
+    check_tools(REQUIRED_TOOLS)
+
+    folder, env, as_user = wizard_user("kestrin-orca-", agent_hive)
+    env["HOME"] = os.path.join(folder, "home")
+    os.mkdir(env["HOME"])
+
+    session = None
+    orca = None
+    wizard = None
+    passed = False
+    try:
+        session = DesktopSession(folder, env, window_manager=["openbox", "--sm-disable"])
+        Atspi = session.Atspi
+        subprocess.run(as_user + [kestrinreg, "/customer"] + CUSTOMER, env=env, check=True,
+                       stdout=subprocess.DEVNULL, timeout=WAIT_SECONDS)
+        orca = ScreenReader(folder, env)
+
+        log = open(os.path.join(folder, "kestrinreg.log"), "wb")
+        wizard = subprocess.Popen([kestrinreg], env=env, stdout=log, stderr=subprocess.STDOUT,
+                                  start_new_session=True)
+        app = wait_for("kestrinreg", lambda: find_application(Atspi, wizard.pid))
+        page(Atspi, app, "Welcome to the Kestrin Product Registration Wizard!")
+        orca.expect("the Welcome page", [r"Welcome to the Kestrin Product Registration Wizard"])
+        orca.key("Return")
+        customer = page(Atspi, app, "Customer Information")
+        customer_page(orca)
+
+        press(Atspi, customer, "Next >")
+        press(Atspi, page(Atspi, app, "Customer Contact Information:"), "Next >")
+        press(Atspi, page(Atspi, app, "Application Registration"), "Next >")
+        devices = page(Atspi, app, "Device Registration")
+        orca.mark()
+        press(Atspi, devices, "Add a device...")
+        page(Atspi, app, "Manual Device Registration")
+        manual_device_dialog(orca)
+        orca.key("Escape")
+        page(Atspi, app, "Device Registration")
+
+        press(Atspi, devices, "Register Later")
+        expect_wizard_ended(wizard, folder, "Register Later")
+        passed = True
+    finally:
+        tear_down(folder, passed, [wizard], [orca, session])
+
+if __name__ == "__main__":
+    main()
