@@ -17,8 +17,8 @@ import sys
 # No byte code beside the sources.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from desktop_session import (WAIT_SECONDS, DesktopSession, check_tools, expect_wizard_ended, fail,  # noqa: E402
-                             find_application, find_showing_dialog, press, tear_down, wait_for, wizard_user)
+from desktop_session import (DesktopSession, WAIT_SECONDS, expect_wizard_ended, find_application,  # noqa: E402
+                             find_showing_dialog, press, tear_down, wait_for, wizard_test_setup)
 from screen_reader import TOOLS, ScreenReader  # noqa: E402
 
 REQUIRED_TOOLS = [("Xvfb", "xvfb"), ("openbox", "openbox"), ("dbus-daemon", "dbus-daemon"),
@@ -74,12 +74,7 @@ def manual_device_dialog(orca):
 
 
 def main():
-    if len(sys.argv) != 3:
-        fail(__doc__)
-    kestrinreg, agent_hive = sys.argv[1], sys.argv[2]
-    check_tools(REQUIRED_TOOLS)
-
-    folder, env, as_user = wizard_user("kestrin-orca-", agent_hive)
+    kestrinreg, folder, env, as_user = wizard_test_setup(__doc__, REQUIRED_TOOLS, "kestrin-orca-")
     env["HOME"] = os.path.join(folder, "home")
     os.mkdir(env["HOME"])
 
