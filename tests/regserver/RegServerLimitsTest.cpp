@@ -535,6 +535,9 @@ TEST_F(RegServerLimits, ADatabaseRemovedUnderTheServerIsNeverAcknowledged)
         ASSERT_EQ(response.status, 503) << response.body;
         EXPECT_EQ(response.headers.count("retry-after") ? response.headers.at("retry-after") : "", "30");
     }
+    // The count of what was held back comes on its own within seconds, not only with the next failure or
+    // at the end.
+    EXPECT_TRUE(m_server->WaitForOutput(" more lines of \"503: ", 15s)) << m_server->output();
     m_server->Stop();
     // Each refusal is a line, or counted in a line of those held back.
     const std::string& output = m_server->output();
