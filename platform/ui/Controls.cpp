@@ -8,6 +8,7 @@
 #include "platform/ui/QtText.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -131,13 +132,18 @@ void CWnd::SetWindowText(std::u16string_view text)
         return;
     QWidget* widget = m_slot->widget;
     const QString qtext = ToQString(text);
+    // A field shows the start of a text the program gives it (Qt would leave the
+    // cursor, and so the view, at its end).
     if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
         edit->setText(qtext);
+        edit->setCursorPosition(0);
     } else if (auto* plain = qobject_cast<QPlainTextEdit*>(widget)) {
         plain->setPlainText(qtext);
     } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
-        if (combo->isEditable())
+        if (combo->isEditable()) {
             combo->setEditText(qtext);
+            combo->lineEdit()->setCursorPosition(0);
+        }
     } else {
         m_slot->text = text;
         if (auto* label = qobject_cast<QLabel*>(widget)) {
@@ -336,6 +342,31 @@ void CComboBox::LimitText(UINT nMax)
     if (auto* edit = combo ? qobject_cast<LimitedLineEdit*>(combo->lineEdit()) : nullptr)
         edit->SetLimit(nMax == 0 ? ui::detail::kDefaultEditLimit : nMax);
     ui::detail::DescribeField(combo);
+}
+
+void CComboBox::ShowDropDown(BOOL bShowIt)
+{
+    auto* combo = As<QComboBox>(m_slot);
+    if (!combo || !combo->isEnabled())
+        return;
+    if (bShowIt)
+        combo->showPopup();
+    else
+        combo->hidePopup();
+}
+
+BOOL CComboBox::GetDroppedState() const
+{
+    const auto* combo = As<QComboBox>(m_slot);
+    return combo && combo->view()->isVisible() ? TRUE : FALSE;
+}
+
+RECT CComboBox::GetDroppedControlRect() const
+{
+    if (!GetDroppedState())
+        return {};
+    const QRect r = As<QComboBox>(m_slot)->view()->window()->geometry();
+    return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }
 
 void CComboBox::ChooseByUser(int nIndex)

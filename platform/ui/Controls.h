@@ -114,6 +114,12 @@ public:
     // The edit field's limit, as CEdit::SetLimitText.
     void LimitText(UINT nMax);
 
+    // Opens (TRUE) or closes the dropped list, as the user does with F4 or Alt+Down.
+    void ShowDropDown(BOOL bShowIt = TRUE);
+    BOOL GetDroppedState() const;
+    // Where the dropped list shows, in screen coordinates; empty while it is closed.
+    RECT GetDroppedControlRect() const;
+
     // The user picks entry nIndex from the list: selection and the "selection changed"
     // notification, as a mouse or keyboard choice gives them.
     void ChooseByUser(int nIndex);

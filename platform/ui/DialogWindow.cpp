@@ -30,6 +30,8 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace ui::detail {
 
 QString LabelText(std::u16string_view text, bool noPrefix)
@@ -123,7 +125,9 @@ protected:
 
 // Fonts here are wider for their average character than the templates' font, so a
 // one-line label would lose its last words. It widens instead, from its anchor
-// (left edge, or centre), within the dialog.
+// (left edge, or centre), within the dialog's margins as the template sets them
+// (its leftmost control); where that is not enough its letters close up a little,
+// and only a text that would still be cut may run to the window's edges.
 QRect DialogWindow::FitOneLineLabel(QLabel& label, QRect geometry, std::uint32_t style) const
 {
     const QFontMetrics metrics(label.font());
@@ -134,14 +138,35 @@ QRect DialogWindow::FitOneLineLabel(QLabel& label, QRect geometry, std::uint32_t
     const int needed = metrics.horizontalAdvance(text) + 2;
     if (needed <= geometry.width())
         return geometry;
-    const int grow = needed - geometry.width();
-    if (style & SS_CENTER)
-        geometry.adjust(-grow / 2, 0, grow - grow / 2, 0);
-    else
-        geometry.setWidth(needed);
-    geometry.setLeft(std::max(geometry.left(), 0));
-    geometry.setRight(std::min(geometry.right(), width() - 1));
-    return geometry;
+    const QRect templateBox = geometry;
+    const auto widenWithin = [&](int low, int high) {
+        QRect wide = templateBox;
+        const int grow = needed - wide.width();
+        if (style & SS_CENTER) {
+            wide.adjust(-grow / 2, 0, grow - grow / 2, 0);
+            if (wide.left() < low)
+                wide.moveLeft(std::min(low, templateBox.left()));
+            if (wide.right() > high)
+                wide.moveRight(std::max(high, templateBox.right()));
+        } else {
+            wide.setWidth(needed);
+        }
+        wide.setLeft(std::max(wide.left(), std::min(low, templateBox.left())));
+        wide.setRight(std::min(wide.right(), std::max(high, templateBox.right())));
+        return wide;
+    };
+    geometry = widenWithin(m_margin, width() - 1 - m_margin);
+    if (needed <= geometry.width())
+        return geometry;
+    QFont closer = label.font();
+    for (int percent = 99; percent >= 92; --percent) {
+        closer.setLetterSpacing(QFont::PercentageSpacing, percent);
+        if (QFontMetrics(closer).horizontalAdvance(text) + 2 <= geometry.width()) {
+            label.setFont(closer);
+            return geometry;
+        }
+    }
+    return widenWithin(0, width() - 1);
 }
 
 DialogWindow::DialogWindow(CDialog& owner, const DialogTemplate& dialogTemplate, QWidget* parent)
@@ -168,6 +193,12 @@ DialogWindow::DialogWindow(CDialog& owner, const DialogTemplate& dialogTemplate,
         }
     });
 
+    if (!dialogTemplate.controls.empty()) {
+        const auto leftmost =
+            std::min_element(dialogTemplate.controls.begin(), dialogTemplate.controls.end(),
+                             [](const ControlTemplate& a, const ControlTemplate& b) { return a.x < b.x; });
+        m_margin = std::max(m_units.X(leftmost->x), 0);
+    }
     for (const ControlTemplate& control : dialogTemplate.controls) {
         auto slot = std::make_shared<ControlSlot>();
         slot->id = control.id;
@@ -183,12 +214,46 @@ DialogWindow::DialogWindow(CDialog& owner, const DialogTemplate& dialogTemplate,
         if (control.id != IDC_STATIC)
             m_byId.emplace(control.id, slot);
     }
+    AlignLabelsWithLists(dialogTemplate.controls);
     NameFieldsAfterLabels(dialogTemplate.controls, m_slots);
 }
 
 DialogWindow::~DialogWindow()
 {
     DetachControls();
+}
+
+// A one-line label at the top of a combo box's row and beside it (a date's "/"
+// between its lists, a field's name before it) shares the box's text line: the
+// closed box centres its text in a height the label lacks.
+void DialogWindow::AlignLabelsWithLists(std::span<const ControlTemplate> controls)
+{
+    constexpr int kBeside = 4;  // dialog units between the two, at most
+    const auto isList = [](const ControlTemplate& c) {
+        return c.kind == ControlKind::ComboDropDownList || c.kind == ControlKind::ComboDropDown;
+    };
+    for (std::size_t i = 0; i < controls.size(); ++i) {
+        const ControlTemplate& label = controls[i];
+        auto* shown = qobject_cast<QLabel*>(m_slots[i]->widget.data());
+        if (label.kind != ControlKind::Static || !shown || label.cy > 14 || shown->text().contains(u'\n'))
+            continue;
+        for (std::size_t j = 0; j < controls.size(); ++j) {
+            const ControlTemplate& list = controls[j];
+            if (!isList(list) || list.y != label.y)
+                continue;
+            const int gapAfter = list.x - (label.x + label.cx);
+            const int gapBefore = label.x - (list.x + list.cx);
+            if ((gapAfter < 0 || gapAfter > kBeside) && (gapBefore < 0 || gapBefore > kBeside))
+                continue;
+            const QRect box = m_slots[j]->widget->geometry();
+            QRect geometry = shown->geometry();
+            geometry.setTop(box.top());
+            geometry.setHeight(box.height());
+            shown->setGeometry(geometry);
+            shown->setAlignment((shown->alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter);
+            break;
+        }
+    }
 }
 
 QWidget* DialogWindow::CreateControl(ControlSlot& slot, const ControlTemplate& control)
@@ -248,8 +313,12 @@ QWidget* DialogWindow::CreateControl(ControlSlot& slot, const ControlTemplate& c
     }
     }
     QRect geometry(m_units.X(control.x), m_units.Y(control.y), m_units.X(control.cx), m_units.Y(control.cy));
-    if (control.kind == ControlKind::ComboDropDownList || control.kind == ControlKind::ComboDropDown)
-        geometry.setHeight(std::min(geometry.height(), m_units.Y(14)));  // the template's height includes the drop-down
+    if (auto* combo = qobject_cast<FocusWheelComboBox*>(widget)) {
+        // The template's height includes the dropped list.
+        const int full = geometry.height();
+        geometry.setHeight(std::min(full, m_units.Y(14)));
+        combo->SetDroppedHeight(full - geometry.height());
+    }
     if (control.kind == ControlKind::Icon)
         geometry.setSize(QSize(32, 32));  // icons keep their natural size
     if (auto* label = qobject_cast<QLabel*>(widget); label && control.kind == ControlKind::Static)

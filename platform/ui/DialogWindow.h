@@ -10,6 +10,7 @@
 
 #include <map>
 #include <memory>
+#include <span>
 #include <vector>
 
 class CDialog;
@@ -64,6 +65,7 @@ private:
     // edit field), or null.
     QWidget* ControlOf(QWidget* widget) const;
     QRect FocusRing(const QWidget& control) const;
+    void AlignLabelsWithLists(std::span<const ControlTemplate> controls);
     static constexpr int kFocusRingWidth = 2;
     QRect FitOneLineLabel(QLabel& label, QRect geometry, std::uint32_t style) const;
     void Connect(ControlSlot& slot);
@@ -73,6 +75,7 @@ private:
     DialogUnits m_units;
     std::vector<std::shared_ptr<ControlSlot>> m_slots;
     std::map<int, std::shared_ptr<ControlSlot>> m_byId;
+    int m_margin = 0;  // pixels: the template's left margin, kept on both sides
     int m_defaultId = 0;
     QEventLoop* m_loop = nullptr;
 };

@@ -13,8 +13,16 @@ class FocusWheelComboBox : public QComboBox {
 public:
     explicit FocusWheelComboBox(QWidget* parent);
 
+    // The most the dropped list may take, in pixels (the template's height of the
+    // box, less the closed box); 0 leaves it to the style.
+    void SetDroppedHeight(int pixels) { m_droppedHeight = pixels; }
+    void showPopup() override;
+
 protected:
     void wheelEvent(QWheelEvent* event) override;
+
+private:
+    int m_droppedHeight = 0;
 };
 
 }  // namespace ui::detail
