@@ -338,7 +338,7 @@ TEST_F(CustomerInfoTest, EnterInASingleLineFieldActsAsRegisterLater)
     agent.customer = CompleteCustomer();
     script.steps[IDD_CUSTOMER_INFO] = [](CDialog& page) { ui::TypeText(page.GetDlgItem(IDC_CITY), u"x\n"); };
     EXPECT_EQ(RunCustomerPage(), IDCANCEL);
-    EXPECT_EQ(Stored(u"city"), u"Austinx");
+    EXPECT_EQ(Stored(u"city"), u"xAustin");  // the cursor stays at the start the field shows
     EXPECT_EQ(script.entered[IDD_CONTACT_INFO], 0);
 }
 
