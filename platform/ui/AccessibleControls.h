@@ -8,6 +8,7 @@
 //    and whether they are enabled; the toolkit leaves greyed entries "enabled".
 
 class QComboBox;
+class QListWidget;
 
 namespace ui::detail {
 
@@ -16,5 +17,7 @@ void InstallAccessibleControls();
 
 // Tells screen readers that a closed drop-down list shows another entry.
 void AnnounceCurrentEntry(QComboBox* combo);
+// Tells screen readers that a check list's entry was ticked or unticked.
+void AnnounceCheckChange(QListWidget* list, int row);
 
 }  // namespace ui::detail

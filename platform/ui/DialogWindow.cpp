@@ -27,6 +27,9 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyledItemDelegate>
+
+#include <algorithm>
 
 namespace ui::detail {
 
@@ -85,6 +88,21 @@ QPixmap ImagePixmap(const ImageResource* image, ControlKind kind, int size)
     }
     return {};
 }
+
+// A check list's entry that cannot be ticked is drawn greyed, though the arrow
+// keys reach it.
+class GreyedEntryDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (!(index.flags() & Qt::ItemIsUserCheckable))
+            option->state &= ~QStyle::State_Enabled;
+    }
+};
 
 }  // namespace
 
@@ -191,6 +209,10 @@ QWidget* DialogWindow::CreateControl(ControlSlot& slot, const ControlTemplate& c
         auto* list = new QListWidget(this);
         list->setSelectionMode(QAbstractItemView::NoSelection);
         list->setUniformItemSizes(true);
+        list->setItemDelegate(new GreyedEntryDelegate(list));
+        connect(list, &QListWidget::itemChanged, list, [list](QListWidgetItem* item) {
+            AnnounceCheckChange(list, list->row(item));
+        });
         widget = list;
         break;
     }
@@ -326,8 +348,20 @@ void DialogWindow::keyPressEvent(QKeyEvent* event)
             m_owner->SendCommand(2);
         event->accept();
         return;
-    default: QDialog::keyPressEvent(event);
+    case Qt::Key_Menu:
+    case Qt::Key_F10:
+        // The keyboard's ways to the page's menu, opened where the focus is.
+        if (event->key() == Qt::Key_F10 && event->modifiers() != Qt::ShiftModifier)
+            break;
+        if (const QWidget* focused = focusWidget(); focused && focused->window() == this)
+            ShowPageMenu(focused->mapToGlobal(focused->rect().center()));
+        else
+            ShowPageMenu(mapToGlobal(rect().center()));
+        event->accept();
+        return;
+    default: break;
     }
+    QDialog::keyPressEvent(event);
 }
 
 void DialogWindow::closeEvent(QCloseEvent* event)
@@ -351,6 +385,11 @@ void DialogWindow::paintEvent(QPaintEvent* event)
 
 void DialogWindow::contextMenuEvent(QContextMenuEvent* event)
 {
+    ShowPageMenu(event->globalPos());
+}
+
+void DialogWindow::ShowPageMenu(QPoint where)
+{
     CMenu* menu = m_owner ? m_owner->GetSystemMenu(FALSE) : nullptr;
     if (!menu || menu->Items().empty())
         return;
@@ -363,7 +402,10 @@ void DialogWindow::contextMenuEvent(QContextMenuEvent* event)
         QAction* action = popup.addAction(ToQString(item.text));
         action->setData(item.id);
     }
-    const QAction* chosen = popup.exec(event->globalPos());
+    // The first item is where the keyboard starts, and what screen readers announce.
+    const QList<QAction*> actions = popup.actions();
+    const auto first = std::find_if(actions.begin(), actions.end(), [](QAction* a) { return !a->isSeparator(); });
+    const QAction* chosen = popup.exec(where, first == actions.end() ? nullptr : *first);
     if (chosen && m_owner)
         m_owner->SendSysCommand(chosen->data().toUInt());
 }

@@ -59,6 +59,9 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    // The page's menu (About...), at a point on the screen; nothing when it has none.
+    void ShowPageMenu(QPoint where);
+
     QWidget* CreateControl(ControlSlot& slot, const ControlTemplate& control);
     QRect FitOneLineLabel(QLabel& label, QRect geometry, std::uint32_t style) const;
     void Connect(ControlSlot& slot);

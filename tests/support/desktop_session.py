@@ -154,6 +154,14 @@ def find_application(Atspi, pid):
     return None
 
 
+def find_application_showing(Atspi, title):
+    """The application showing a dialog titled `title` (the wizard, when its process is not the test's child)."""
+    for app in children(Atspi.get_desktop(0)):
+        if app is not None and find_showing_dialog(Atspi, app, title) is not None:
+            return app
+    return None
+
+
 def find_showing_dialog(Atspi, app, title):
     for window in children(app):
         try:
