@@ -210,9 +210,8 @@ QWidget* DialogWindow::CreateControl(ControlSlot& slot, const ControlTemplate& c
         list->setSelectionMode(QAbstractItemView::NoSelection);
         list->setUniformItemSizes(true);
         list->setItemDelegate(new GreyedEntryDelegate(list));
-        connect(list, &QListWidget::itemChanged, list, [list](QListWidgetItem* item) {
-            AnnounceCheckChange(list, list->row(item));
-        });
+        connect(list, &QListWidget::itemChanged, list,
+                [list](QListWidgetItem* item) { AnnounceCheckChange(list, list->row(item)); });
         widget = list;
         break;
     }
