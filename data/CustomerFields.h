@@ -91,21 +91,28 @@ inline constexpr auto kContactPageOrder = CustomerFieldNames<CustomerPage::Conta
 inline constexpr auto kCustomerRecordOrder = CustomerRecordOrder();
 inline constexpr auto kCustomerFormOrder = CustomerFormOrder();
 
+// The place of a field in the table; the table's size for a name not in it.
+constexpr std::size_t CustomerFieldIndex(std::u16string_view name)
+{
+    std::size_t i = 0;
+    while (i < std::size(kCustomerFields) && name != kCustomerFields[i].name)
+        ++i;
+    return i;
+}
+
 // The row of a field; null for a name not in the table.
 constexpr const CustomerField* FindCustomerField(std::u16string_view name)
 {
-    for (const CustomerField& field : kCustomerFields) {
-        if (name == field.name)
-            return &field;
-    }
-    return nullptr;
+    const std::size_t i = CustomerFieldIndex(name);
+    return i < std::size(kCustomerFields) ? &kCustomerFields[i] : nullptr;
 }
 
-// The same where the name is a constant: a name not in the table does not compile.
+// The same where the name is a constant: a name not in the table does not compile. Compares
+// indexes, not pointers: GCC's sanitizers make a pointer compared with null no constant.
 consteval const CustomerField& CustomerFieldNamed(std::u16string_view name)
 {
-    const CustomerField* field = FindCustomerField(name);
-    if (field == nullptr)
+    const std::size_t i = CustomerFieldIndex(name);
+    if (i == std::size(kCustomerFields))
         throw "not a customer field";
-    return *field;
+    return kCustomerFields[i];
 }

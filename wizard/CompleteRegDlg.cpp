@@ -36,7 +36,21 @@ BOOL CCompleteRegDlg::OnInitDialog()
     m_strAddress = LoadResourceString(IDS_MAILING_ADDRESS);
     m_strNote = LoadResourceString(IDS_MAILING_NOTE);
     CDialog::OnInitDialog();
+    // A route's question can take a while (the print route's: the print module's
+    // load and the scheduler's answer). It is asked ahead on a worker; the page
+    // shows at once and offers its routes when that is done.
+    RunInBackground(
+        [ahead = CompletionRoutes().askAhead] {
+            if (ahead)
+                ahead();
+            return TRUE;
+        },
+        [this](BOOL) { OfferRoutes(); });
+    return TRUE;
+}
 
+void CCompleteRegDlg::OfferRoutes()
+{
     const CompletionRouteMakers& makers = CompletionRoutes();
     m_pInternetRoute = MakeRoute(makers.internet);
     const BOOL internet = OfferRoute(m_pInternetRoute.get(), {IDC_INTERNET, IDC_INTERNET_TEXT});
@@ -48,7 +62,6 @@ BOOL CCompleteRegDlg::OnInitDialog()
 
     if (!internet && !print && !dial)
         ReportFailure(LoadResourceString(IDS_NO_TRANSMISSION).c_str());
-    return TRUE;
 }
 
 BOOL CCompleteRegDlg::OfferRoute(CTransmitMechanism* pRoute, std::initializer_list<int> controls)

@@ -31,6 +31,8 @@ private:
     void OnBack();
     void OnDestroy();
 
+    // Makes the routes and offers those that are available.
+    void OfferRoutes();
     // Enables the route's button and texts when it exists and is available.
     BOOL OfferRoute(CTransmitMechanism* pRoute, std::initializer_list<int> controls);
 

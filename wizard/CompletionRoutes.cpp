@@ -1,5 +1,6 @@
 #include "wizard/CompletionRoutes.h"
 
+#include "platform/gdi/Spooler.h"
 #include "print/RegReport.h"
 #include "transmit/BrowserTransmit.h"
 #include "transmit/DialTransmit.h"
@@ -25,7 +26,7 @@ CompletionRouteMakers& InstalledMakers()
 
 CompletionRouteMakers RealCompletionRoutes()
 {
-    return {&MakeRoute<CBrowserTransmit>, &MakeRoute<CRegReport>, &MakeRoute<CDialTransmit>};
+    return {&MakeRoute<CBrowserTransmit>, &MakeRoute<CRegReport>, &MakeRoute<CDialTransmit>, &AskPrintSpoolerAhead};
 }
 
 void SetCompletionRoutesForTest(CompletionRouteMakers makers)

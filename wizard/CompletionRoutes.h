@@ -11,6 +11,10 @@ struct CompletionRouteMakers {
     std::function<std::unique_ptr<CTransmitMechanism>()> internet;
     std::function<std::unique_ptr<CTransmitMechanism>()> print;
     std::function<std::unique_ptr<CTransmitMechanism>()> dial;
+    // What the routes' availability questions do that takes long, run on a worker
+    // thread ahead of them so that they then answer at once (the print route's:
+    // the print module's load and the scheduler's answer). May be empty.
+    std::function<void()> askAhead;
 };
 
 // The Internet, print and Dial routes of this system.

@@ -13,12 +13,15 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QIcon>
 
 #include <algorithm>
 #include <cstdio>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace ui::detail {
@@ -34,6 +37,15 @@ ModalHook& TestHook()
     static ModalHook hook;
     return hook;
 }
+
+ModalHook& ShownHook()
+{
+    static ModalHook hook;
+    return hook;
+}
+
+// How long the modal test hook waits for a dialog's background answers.
+constexpr int kAnswerWaitMs = 30000;
 
 // The dialogs whose modal loops are running, innermost last.
 std::vector<CDialog*>& ModalDialogs()
@@ -57,6 +69,11 @@ QIcon IconOf(HICON icon)
 void SetModalTestHook(ModalHook hook)
 {
     TestHook() = std::move(hook);
+}
+
+void SetShownTestHook(ModalHook hook)
+{
+    ShownHook() = std::move(hook);
 }
 
 bool ui::detail::ModalTestHookInstalled()
@@ -129,8 +146,16 @@ int CDialog::DoModal()
         QMetaObject::invokeMethod(
             &loop,
             [this] {
-                ui::RenderOnModalIfAsked(*this);
+                m_bShown = true;
+                if (const ModalHook shown = ShownHook())
+                    shown(*this, m_template.id);
                 const ModalHook hook = TestHook();
+                if (hook) {
+                    AwaitAnswers();
+                    if (m_ending)
+                        return;
+                }
+                ui::RenderOnModalIfAsked(*this);
                 if (!hook)
                     return;
                 hook(*this, m_template.id);
@@ -153,6 +178,58 @@ int CDialog::DoModal()
     const int result = m_result;
     DestroyWindowNow();
     return result;
+}
+
+void CDialog::RunInBackground(std::function<BOOL()> work, std::function<void(BOOL)> done)
+{
+    if (!m_window)
+        return;
+    if (!m_pAlive)
+        m_pAlive = std::make_shared<CDialog*>(this);
+    ++m_nPendingAnswers;
+    try {
+        std::thread([work, alive = std::weak_ptr<CDialog*>(m_pAlive), done]() {
+            BOOL answer = FALSE;
+            try {
+                answer = work();
+            } catch (...) {
+            }
+            DeliverAnswer(alive, done, answer);
+        }).detach();
+    } catch (const std::system_error&) {
+        --m_nPendingAnswers;
+        done(work());  // no thread to spare: the answer is waited for here
+    }
+}
+
+void CDialog::DeliverAnswer(std::weak_ptr<CDialog*> alive, std::function<void(BOOL)> done, BOOL answer)
+{
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [alive = std::move(alive), done = std::move(done), answer] {
+            const std::shared_ptr<CDialog*> dialog = alive.lock();
+            if (!dialog)
+                return;
+            // Not before the dialog is on screen and its loop runs: behind that in the queue.
+            if (!(*dialog)->m_bShown) {
+                DeliverAnswer(alive, done, answer);
+                return;
+            }
+            --(*dialog)->m_nPendingAnswers;
+            if (!(*dialog)->m_ending)
+                done(answer);
+        },
+        Qt::QueuedConnection);
+}
+
+void CDialog::AwaitAnswers()
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (m_nPendingAnswers > 0 && m_window && !waited.hasExpired(kAnswerWaitMs))
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    if (m_nPendingAnswers > 0)
+        std::fprintf(stderr, "dialog %u: background answers still missing after %d ms\n", m_template.id, kAnswerWaitMs);
 }
 
 void ui::detail::CancelModalDialogs()
@@ -189,6 +266,7 @@ BOOL CDialog::Create(CDialog* pParent)
     if (!CreateWindowFromTemplate(pParent))
         return FALSE;
     InitialiseWindow((m_template.style & DS_VISIBLE) != 0);
+    m_bShown = true;
     return m_window ? TRUE : FALSE;
 }
 
@@ -222,6 +300,9 @@ void CDialog::DestroyWindowNow()
     window->deleteLater();
     m_systemMenu.reset();
     m_destroyPending = false;
+    m_pAlive.reset();
+    m_nPendingAnswers = 0;
+    m_bShown = false;
 }
 
 BOOL CDialog::IsWindow() const

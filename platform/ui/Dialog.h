@@ -95,6 +95,13 @@ public:
     // Called by the window's controls; not for pages.
     void Dispatch(Notify notify, int nId);
 
+    // Runs `work` on a worker thread, so that the dialog shows without waiting for
+    // it, and hands its answer to `done` on this dialog's thread; nothing when the
+    // window is gone by then. `work` must not touch the dialog. Under the modal
+    // test hook, the hook acts once every answer has arrived, as a user would after
+    // a moment.
+    void RunInBackground(std::function<BOOL()> work, std::function<void(BOOL)> done);
+
 protected:
     // Runs UpdateData(FALSE); TRUE puts the focus on the first control that takes it.
     virtual BOOL OnInitDialog();
@@ -126,6 +133,9 @@ private:
     BOOL CreateWindowFromTemplate(CDialog* pParent);
     void InitialiseWindow(bool show);
     void DestroyWindowNow();
+    // Processes events until every RunInBackground answer has arrived (bounded).
+    void AwaitAnswers();
+    static void DeliverAnswer(std::weak_ptr<CDialog*> alive, std::function<void(BOOL)> done, BOOL answer);
     BOOL DispatchBinding(Notify notify, int nId);
     void DispatchCommand(int nId);
     void FinishDispatch();
@@ -140,6 +150,12 @@ private:
     bool m_ending = false;
     bool m_destroyPending = false;
     int m_dispatchDepth = 0;
+    // Answers of RunInBackground still to come, and the token that tells a late
+    // answer whether its window still exists.
+    int m_nPendingAnswers = 0;
+    std::shared_ptr<CDialog*> m_pAlive;
+    // Its modal loop runs (or, modeless, it is created): answers may be handed over.
+    bool m_bShown = false;
 };
 
 // The modal test hook: called from inside every modal loop as it starts (dialogs
@@ -149,6 +165,10 @@ private:
 // Pass an empty function to remove it.
 using ModalHook = std::function<void(CDialog& dialog, unsigned templateId)>;
 void SetModalTestHook(ModalHook hook);
+
+// For timing: called as every modal loop starts, the dialog on screen, before
+// its background answers are awaited and before the modal test hook.
+void SetShownTestHook(ModalHook hook);
 
 // The framework's own message box (the refused-value message): template id and
 // the id of its text.

@@ -23,9 +23,9 @@ import sys
 # No byte code beside the sources.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from desktop_session import (WAIT_SECONDS, DesktopSession, check_list_entries, check_tools,  # noqa: E402
-                             descendants, expect_wizard_ended, fail, find_application, find_showing_dialog, press,
-                             tear_down, toggle, wait_for, wizard_user)
+from desktop_session import (DesktopSession, WAIT_SECONDS, check_list_entries, descendants,  # noqa: E402
+                             expect_wizard_ended, fail, find_application, find_showing_dialog, press, tear_down, toggle,
+                             wait_for, wizard_test_setup)
 
 # What a sighted user reads beside or above each field of the Customer page.
 EXPECTED = {
@@ -88,12 +88,7 @@ def read_fields(Atspi, window):
 
 
 def main():
-    if len(sys.argv) != 3:
-        fail(__doc__)
-    kestrinreg, agent_hive = sys.argv[1], sys.argv[2]
-    check_tools(REQUIRED_TOOLS)
-
-    folder, env, as_user = wizard_user("kestrin-atspi-", agent_hive)
+    kestrinreg, folder, env, as_user = wizard_test_setup(__doc__, REQUIRED_TOOLS, "kestrin-atspi-")
 
     session = None
     wizard = None

@@ -21,9 +21,9 @@ import sys
 # No byte code beside the sources.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from desktop_session import (WAIT_SECONDS, DesktopSession, check_list_entries, check_tools,  # noqa: E402
-                             expect_wizard_ended, fail, find_application_showing, find_showing_dialog, press,
-                             tear_down, wait_for, wizard_user)
+from desktop_session import (WAIT_SECONDS, DesktopSession, check_list_entries, expect_wizard_ended,  # noqa: E402
+                             fail, find_application_showing, find_showing_dialog, press, tear_down, wait_for,
+                             wizard_test_setup)
 from screen_reader import TOOLS, ScreenReader  # noqa: E402
 
 REQUIRED_TOOLS = [("Xvfb", "xvfb"), ("openbox", "openbox"), ("dbus-daemon", "dbus-daemon"),
@@ -106,10 +106,8 @@ def manual_device_dialog(orca):
 def main():
     if len(sys.argv) != 4:
         fail(__doc__)
-    kestrinreg, agent_hive, demo_printer = sys.argv[1], sys.argv[2], sys.argv[3]
-    check_tools(REQUIRED_TOOLS)
-
-    folder, env, as_user = wizard_user("kestrin-orca-", agent_hive)
+    demo_printer = sys.argv.pop()
+    kestrinreg, folder, env, as_user = wizard_test_setup(__doc__, REQUIRED_TOOLS, "kestrin-orca-")
     env["HOME"] = os.path.join(folder, "home")
     os.mkdir(env["HOME"])
 

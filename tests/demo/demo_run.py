@@ -79,9 +79,14 @@ def walk_to_completion(Atspi, app, application, device):
 
 
 def press_when_enabled(Atspi, window, name):
-    button = wait_for(f'the button "{name}"', lambda: find_button(Atspi, window, name))
-    if not button.get_state_set().contains(Atspi.StateType.ENABLED):
-        fail(f'"{name}" is not offered on "{window.get_name()}"')
+    # The completion page shows first and enables its routes once they have answered.
+    def enabled_button():
+        button = find_button(Atspi, window, name)
+        if button is not None and button.get_state_set().contains(Atspi.StateType.ENABLED):
+            return button
+        return None
+
+    wait_for(f'an enabled "{name}" button on "{window.get_name()}"', enabled_button)
     press(Atspi, window, name)
 
 

@@ -7,6 +7,7 @@
 #include "app/RegMainApp.h"
 #include "platform/gdi/PrintDialogTesting.h"
 #include "platform/text/Text.h"
+#include "platform/ui/Dialog.h"
 #include "platform/ui/Render.h"
 #include "platform/ui/UserInput.h"
 #include "print/PrintCancelDlg.h"
@@ -55,7 +56,7 @@ void Picture(const CDialog& dialog, const char* name)
 }
 
 // Next, timed up to the moment the next page's modal loop has started (the
-// page is shown by then).
+// page is shown by then; what it asks in the background may still be coming).
 void Next(const CDialog& page, unsigned id)
 {
     g_from = id;
@@ -64,7 +65,7 @@ void Next(const CDialog& page, unsigned id)
     Click(page, IDC_NEXT);
 }
 
-void ReportTiming(unsigned id)
+void ReportTiming(CDialog&, unsigned id)
 {
     if (!g_measuring)
         return;
@@ -130,7 +131,6 @@ void PictureTheOtherDialogs()
 void Act(CDialog& dialog, unsigned id)
 {
     ++g_runs[id];
-    ReportTiming(id);
     switch (id) {
     case IDD_WELCOME:
         Picture(dialog, "01-welcome");
@@ -201,11 +201,13 @@ int main(int argc, char** argv)
     }
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     CRegMainApp app;
+    SetShownTestHook(ReportTiming);
     SetModalTestHook(Act);
     SetPrintDialogTestHook(PickFirstPrinter);
     char* noArguments[] = {argv[0], nullptr};
     const int status = app.Run(1, noArguments);
     SetModalTestHook({});
+    SetShownTestHook({});
     SetPrintDialogTestHook({});
     return status;
 }

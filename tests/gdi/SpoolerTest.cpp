@@ -116,4 +116,18 @@ TEST_F(SpoolerTest, UnavailableWhenNothingListens)
     EXPECT_FALSE(IsPrintSpoolerAvailable());
 }
 
+// An answer asked ahead serves the next question once, as things stood when it
+// was asked; the question after that is asked afresh.
+TEST_F(SpoolerTest, AnAnswerAskedAheadServesTheNextQuestionOnly)
+{
+    Listener scheduler;
+    std::thread answering(AnswerOneRequest, scheduler.Fd());
+    setenv("CUPS_SERVER", ("127.0.0.1:" + std::to_string(scheduler.Port())).c_str(), 1);
+    AskPrintSpoolerAhead();
+    answering.join();
+    scheduler.Close();
+    EXPECT_TRUE(IsPrintSpoolerAvailable());
+    EXPECT_FALSE(IsPrintSpoolerAvailable());
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 // way): printing is not offered, one line on stderr says why, and the other
 // routes work as ever.
 
+#include "platform/gdi/Spooler.h"
 #include "platform/ui/UserInput.h"
 #include "print/RegReport.h"
 #include "res/Resource.h"
@@ -31,7 +32,7 @@ TEST(WithoutPrintModule, PrintIsNotOfferedAndTheInternetRouteStillCompletes)
 {
     SetCompletionRoutesForTest({[] { return std::make_unique<CSendingRoute>(); },
                                 [] { return std::make_unique<CRegReport>(); },
-                                [] { return std::make_unique<CDialTransmit>(); }});
+                                [] { return std::make_unique<CDialTransmit>(); }, &AskPrintSpoolerAhead});
     ModalScript script;
     int shown = 0;
     script.steps[IDD_COMPLETE_REG] = [&](CDialog& page) {

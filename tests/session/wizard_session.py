@@ -16,15 +16,14 @@ Usage: wizard_session.py KESTRINREG AGENT_HIVE
 """
 
 import os
-import shutil
 import signal
 import subprocess
 import sys
 
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from desktop_session import (WAIT_SECONDS, DesktopSession, check_tools, descendants, fail,  # noqa: E402
-                             find_application, find_showing_dialog, press, stop, wait_for, wizard_user)
+from desktop_session import (DesktopSession, WAIT_SECONDS, descendants, fail, find_application,  # noqa: E402
+                             find_showing_dialog, press, tear_down, wait_for, wizard_test_setup)
 
 REQUIRED_TOOLS = [("Xvfb", "xvfb"), ("dbus-daemon", "dbus-daemon"), ("dbus-send", "dbus-bin")]
 WELCOME = "Welcome to the Kestrin Product Registration Wizard!"
@@ -89,12 +88,7 @@ def expect_stored(kestrinreg, env, as_user, values, what):
 
 
 def main():
-    if len(sys.argv) != 3:
-        fail(__doc__)
-    kestrinreg, agent_hive = sys.argv[1], sys.argv[2]
-    check_tools(REQUIRED_TOOLS)
-
-    folder, env, as_user = wizard_user("kestrin-session-", agent_hive)
+    kestrinreg, folder, env, as_user = wizard_test_setup(__doc__, REQUIRED_TOOLS, "kestrin-session-")
     env.update({"LC_ALL": "C.UTF-8", "LANGUAGE": ""})
 
     session = None
@@ -163,14 +157,7 @@ def main():
               "the lost display ended the wizard with status 5")
         passed = True
     finally:
-        for wizard in wizards:
-            stop(wizard.process)
-        if session is not None:
-            session.close()
-        if passed:
-            shutil.rmtree(folder, ignore_errors=True)
-        else:
-            print("folder kept for a look: " + folder, file=sys.stderr)
+        tear_down(folder, passed, [wizard.process for wizard in wizards], [session])
 
 
 if __name__ == "__main__":

@@ -24,7 +24,10 @@ class RecordingRoutes {
 public:
     RecordingRoutes()
     {
-        SetCompletionRoutesForTest({Maker("Internet", internet), Maker("Print", print), Maker("Dial", dial)});
+        SetCompletionRoutesForTest({Maker("Internet", internet), Maker("Print", print), Maker("Dial", dial), [this] {
+                                        if (askAhead)
+                                            askAhead();
+                                    }});
     }
     ~RecordingRoutes() { SetCompletionRoutesForTest({}); }
 
@@ -42,6 +45,8 @@ public:
     RouteScript internet;
     RouteScript print;
     RouteScript dial;
+    // Runs on the page's worker thread before the routes are made and asked.
+    std::function<void()> askAhead;
     std::vector<std::string> journal;
 
 private:

@@ -211,6 +211,17 @@ def toggle(Atspi, entry):
              lambda: True if entry.get_state_set().contains(Atspi.StateType.CHECKED) != before else None)
 
 
+def wizard_test_setup(doc, tools, prefix):
+    """The start every wizard test shares: its two arguments (kestrinreg, the agent's
+    hive), its tools checked, and a wizard user of its own. Returns
+    (kestrinreg, folder, env, as_user)."""
+    if len(sys.argv) != 3:
+        fail(doc)
+    kestrinreg, agent_hive = sys.argv[1], sys.argv[2]
+    check_tools(tools)
+    return (kestrinreg,) + wizard_user(prefix, agent_hive)
+
+
 def wizard_user(prefix, agent_hive):
     """A wizard user of the test's own: a folder holding its runtime, data, config and
     cache folders and a hive (a server on loopback that nothing listens on, so the

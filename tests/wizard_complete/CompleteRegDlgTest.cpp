@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -220,6 +221,31 @@ TEST_F(CompletePageTest, NoOtherRouteStartsWhileAPrintJobRuns)
     EXPECT_EQ(routes.Count("Print Send"), 1);
     EXPECT_EQ(routes.Count("Internet Send"), 1);
     EXPECT_EQ(routes.Count("Dial Send"), 0);
+}
+
+// The routes' slow questions are asked on a worker: the page is on screen before
+// any route is made or asked, and offers them once the answer has come.
+TEST_F(CompletePageTest, ShowsBeforeItsRoutesAreAskedAndOffersThemOnceAnswered)
+{
+    AllAvailable();
+    std::promise<void> answer;
+    routes.askAhead = [asked = answer.get_future().share()] { asked.wait(); };
+    bool shownFirst = false;
+    SetShownTestHook([&](CDialog& page, unsigned id) {
+        if (id != IDD_COMPLETE_REG)
+            return;
+        shownFirst = page.IsWindowVisible() && !Enabled(page, IDC_PRINT) && !Enabled(page, IDC_INTERNET) &&
+                     routes.journal.empty();
+        answer.set_value();
+    });
+    Run([](CDialog& page) {
+        for (const int id : {IDC_INTERNET, IDC_PRINT, IDC_PRINT_TEXT, IDC_DIAL})
+            EXPECT_TRUE(Enabled(page, id)) << id;
+        Click(page, IDCANCEL);
+    });
+    SetShownTestHook({});
+    EXPECT_TRUE(shownFirst);
+    EXPECT_EQ(routes.Count("Print IsAvailable"), 1);
 }
 
 TEST_F(CompletePageTest, BackEndsThePageWith1016AndDeletesTheRoutes)

@@ -41,6 +41,12 @@ CAdmissionControl::Verdict CAdmissionControl::Judge(const std::string& client, b
     return m_refusing >= kMaxRefusing ? Verdict::Drop : Verdict::Refuse;
 }
 
+std::size_t CAdmissionControl::ConnectionsOf(const std::string& client) const
+{
+    const auto found = m_perClient.find(ClientOf(client));
+    return found == m_perClient.end() ? 0 : found->second;
+}
+
 bool CAdmissionControl::OnlyServerFull(const std::string& client, bool perClientCap) const
 {
     return m_served >= m_maxConnections && !ClientFull(client, perClientCap);

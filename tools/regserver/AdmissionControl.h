@@ -24,6 +24,8 @@ public:
     Verdict Judge(const std::string& client, bool perClientCap) const;
     // Full only for the cap in all: room can be made by letting an idle connection go.
     bool OnlyServerFull(const std::string& client, bool perClientCap) const;
+    // Connections served now for the client the address counts as.
+    std::size_t ConnectionsOf(const std::string& client) const;
     // A connection judged Serve or Refuse has been taken in, and later has gone.
     void Enter(const std::string& client, Verdict verdict);
     void Leave(const std::string& client, Verdict verdict);

@@ -203,7 +203,7 @@ void CHttpFront::Admit(CFileDescriptor socket)
     const bool perClientCap = !m_options.trustedProxies.Trusts(client);
     // Idle connections give way to a newcomer, so that the server is never full of connections doing nothing.
     if (m_admission.OnlyServerFull(client, perClientCap))
-        EvictIdle();
+        EvictIdle(client);
     const CAdmissionControl::Verdict verdict = m_admission.Judge(client, perClientCap);
     if (verdict == CAdmissionControl::Verdict::Drop) {
         RefuseInPassing(transport);
@@ -227,13 +227,17 @@ void CHttpFront::Admit(CFileDescriptor socket)
     Settle(slot, refused ? slot.connection->Respond(ServerFull(), true) : true);
 }
 
-bool CHttpFront::EvictIdle()
+bool CHttpFront::EvictIdle(const std::string& newcomer)
 {
+    // Only from a client holding more than the newcomer would then: clients crowding the server cannot
+    // take each other's places in turn, while one with few connections always finds room.
+    const std::size_t newcomerHolds = m_admission.ConnectionsOf(newcomer);
     // Not one just accepted: its request may be on its way (its bytes not read yet).
     const Clock::time_point idleSince = Clock::now() - kEvictableIdle;
     // Ids grow with age: the first idle one found is among the oldest.
     for (auto& [id, slot] : m_connections) {
-        if (slot.verdict == CAdmissionControl::Verdict::Serve && slot.connection->IdleSince(idleSince)) {
+        if (slot.verdict == CAdmissionControl::Verdict::Serve && slot.connection->IdleSince(idleSince) &&
+            m_admission.ConnectionsOf(slot.client) > newcomerHolds + 1) {
             Close(slot);
             return true;
         }

@@ -72,8 +72,8 @@ private:
     void ResumeAccepting();
     void WatchForInput(int fd, std::uint64_t id);
     void Admit(CFileDescriptor socket);
-    // Closes the connection idle longest; false when none is idle.
-    bool EvictIdle();
+    // Closes an idle connection of a client holding more connections than the newcomer's; false when none.
+    bool EvictIdle(const std::string& newcomer);
     // Over the caps with no room even to refuse properly: 503 in one send, then closed.
     void RefuseInPassing(CConnectionTransport& transport);
     void OnEvent(std::uint64_t id, std::uint32_t events);
