@@ -473,6 +473,49 @@ void AnnounceCheckChange(QListWidget* list, int row)
     QAccessible::updateAccessibility(&event);
 }
 
+namespace {
+
+// Qt announces a list that takes the focus after the entry the keyboard is on, if
+// it announces that entry at all, so that a screen reader speaks only the list.
+// The entry is announced again once the list's own announcement has gone.
+class CurrentEntryOnFocus : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn) {
+            QPointer<QListWidget> list = static_cast<QListWidget*>(watched);
+            QMetaObject::invokeMethod(
+                this,
+                [list] {
+                    if (list && list->hasFocus() && list->currentRow() >= 0)
+                        AnnounceFocus(list);
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+void AnnounceFocus(QWidget* widget)
+{
+    if (!widget || !QAccessible::isActive())
+        return;
+    QAccessibleEvent focus(widget, QAccessible::Focus);
+    if (auto* list = qobject_cast<QListWidget*>(widget); list && IsDialogControl(list) && list->currentRow() >= 0)
+        focus.setChild(list->currentRow());
+    QAccessible::updateAccessibility(&focus);
+}
+
+void AnnounceEntryOnFocus(QListWidget* list)
+{
+    list->installEventFilter(new CurrentEntryOnFocus(list));
+}
+
 void InstallAccessibleControls()
 {
     static const bool installed = [] {

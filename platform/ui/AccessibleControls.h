@@ -9,6 +9,7 @@
 
 class QComboBox;
 class QListWidget;
+class QWidget;
 
 namespace ui::detail {
 
@@ -19,5 +20,10 @@ void InstallAccessibleControls();
 void AnnounceCurrentEntry(QComboBox* combo);
 // Tells screen readers that a check list's entry was ticked or unticked.
 void AnnounceCheckChange(QListWidget* list, int row);
+// Tells screen readers again where the focus is (a check list's current entry),
+// when a popup gave it back without a word.
+void AnnounceFocus(QWidget* widget);
+// Has a check list's current entry announced when the list takes the focus.
+void AnnounceEntryOnFocus(QListWidget* list);
 
 }  // namespace ui::detail

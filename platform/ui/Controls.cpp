@@ -79,8 +79,12 @@ RECT CWnd::GetRectInDialog() const
 
 void CWnd::EnableWindow(BOOL bEnable)
 {
-    if (IsWindow())
-        m_slot->widget->setEnabled(bEnable != FALSE);
+    if (!IsWindow())
+        return;
+    m_slot->widget->setEnabled(bEnable != FALSE);
+    // A greyed hint says nothing for its field.
+    if (auto* label = qobject_cast<QLabel*>(m_slot->widget.data()))
+        ui::detail::DescribeFieldOfHint(label);
 }
 
 BOOL CWnd::IsWindowEnabled() const

@@ -30,6 +30,7 @@
 #include <QStyledItemDelegate>
 
 #include <algorithm>
+#include <utility>
 
 namespace ui::detail {
 
@@ -101,6 +102,24 @@ protected:
         QStyledItemDelegate::initStyleOption(option, index);
         if (!(index.flags() & Qt::ItemIsUserCheckable))
             option->state &= ~QStyle::State_Enabled;
+    }
+};
+
+// The page's menu, opened on its first item: Qt announces a menu's item only as it
+// becomes the current one, and an item chosen before the menu shows is announced
+// while nothing of the menu can be seen yet.
+class PageMenu : public QMenu {
+public:
+    using QMenu::QMenu;
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QMenu::showEvent(event);
+        const QList<QAction*> items = actions();
+        const auto first = std::find_if(items.begin(), items.end(), [](QAction* a) { return !a->isSeparator(); });
+        if (!activeAction() && first != items.end())
+            setActiveAction(*first);
     }
 };
 
@@ -212,6 +231,7 @@ QWidget* DialogWindow::CreateControl(ControlSlot& slot, const ControlTemplate& c
         list->setItemDelegate(new GreyedEntryDelegate(list));
         connect(list, &QListWidget::itemChanged, list,
                 [list](QListWidgetItem* item) { AnnounceCheckChange(list, list->row(item)); });
+        AnnounceEntryOnFocus(list);
         widget = list;
         break;
     }
@@ -334,6 +354,18 @@ void DialogWindow::PressDefaultButton()
         m_owner->SendCommand(1);  // no default button: Enter is OK, as on the platform
 }
 
+void DialogWindow::SetPageEnabled(bool enabled)
+{
+    if (!enabled && isEnabled())
+        m_focusWhileDisabled = focusWidget();
+    setEnabled(enabled);
+    if (!enabled)
+        return;
+    const QPointer<QWidget> focused = std::exchange(m_focusWhileDisabled, nullptr);
+    if (focused && focused->isEnabled() && focused->isVisibleTo(this))
+        focused->setFocus(Qt::OtherFocusReason);
+}
+
 void DialogWindow::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {
@@ -392,7 +424,7 @@ void DialogWindow::ShowPageMenu(QPoint where)
     CMenu* menu = m_owner ? m_owner->GetSystemMenu(FALSE) : nullptr;
     if (!menu || menu->Items().empty())
         return;
-    QMenu popup(this);
+    PageMenu popup(this);
     for (const CMenu::Item& item : menu->Items()) {
         if (item.flags & MF_SEPARATOR) {
             popup.addSeparator();
@@ -401,12 +433,11 @@ void DialogWindow::ShowPageMenu(QPoint where)
         QAction* action = popup.addAction(ToQString(item.text));
         action->setData(item.id);
     }
-    // The first item is where the keyboard starts, and what screen readers announce.
-    const QList<QAction*> actions = popup.actions();
-    const auto first = std::find_if(actions.begin(), actions.end(), [](QAction* a) { return !a->isSeparator(); });
-    const QAction* chosen = popup.exec(where, first == actions.end() ? nullptr : *first);
+    const QAction* chosen = popup.exec(where);
     if (chosen && m_owner)
         m_owner->SendSysCommand(chosen->data().toUInt());
+    else
+        AnnounceFocus(focusWidget());
 }
 
 }  // namespace ui::detail

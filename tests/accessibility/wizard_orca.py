@@ -23,7 +23,7 @@ sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from desktop_session import (WAIT_SECONDS, DesktopSession, check_list_entries, expect_wizard_ended,  # noqa: E402
                              fail, find_application_showing, find_showing_dialog, press, tear_down, wait_for,
-                             wizard_test_setup)
+                             wait_for_enabled_button, wizard_test_setup)
 from screen_reader import TOOLS, ScreenReader  # noqa: E402
 
 REQUIRED_TOOLS = [("Xvfb", "xvfb"), ("openbox", "openbox"), ("dbus-daemon", "dbus-daemon"),
@@ -84,17 +84,21 @@ def application_page(Atspi, page, orca):
     orca.expect("the entry unticked", [r"^not checked"])
     orca.key("Up", "space")
     orca.expect("back on the registered entry", [r"Configurator 2\.4"])
-    press(Atspi, page, "Select All")  # an event after the space, so that its effect, if any, has come
+    # Keys are handled in order: once the next entry is heard, the space has had its effect.
+    orca.key("Down")
+    orca.expect("the next entry again", [r"Monitor 5\.1"])
     entries = {name: checked for name, checked, _, _ in check_list_entries(Atspi, page)}
-    if entries != {"Configurator 2.4": True, "Monitor 5.1": True}:
-        fail(f"Space on the registered entry or Select All did not do as expected: {entries}")
+    if entries != {"Configurator 2.4": True, "Monitor 5.1": False}:
+        fail(f"Space on the registered entry changed it, or the untick did not hold: {entries}")
 
 
 def manual_device_dialog(orca):
-    """The three date lists, each named for what it holds; the model number's hint with its field."""
+    """The three date lists, each named for what it holds; the model number's hint, the
+    example for the product typed, with its field."""
     orca.expect("Product Name on opening the dialog", [r"Product Name"])
+    orca.type("Data Logger")
     orca.key("Tab", "Tab")
-    orca.expect("the model number with its hint", [r"Kestrin Model No\.", r"example model no"])
+    orca.expect("the model number with the product's example", [r"Kestrin Model No\.", r"example model no\.: DL-8"])
     orca.key("Tab", "Tab")
     orca.expect("the month list", [r"[Mm]onth", r"combo box"], forbidden=[r"[Dd]ay|[Yy]ear"])
     orca.key("Tab")
@@ -153,7 +157,11 @@ def main():
 
         press(Atspi, devices, "Next >")
         complete = page(Atspi, app, "Complete Registration")
-        orca.expect("the completion page, Print first", [r"Print push button"])
+        # Print comes before Back in the tab order, and is enabled once the printers have answered.
+        wait_for_enabled_button(Atspi, complete, "Print")
+        orca.mark()
+        orca.key("shift+Tab")
+        orca.expect("Print, by the keyboard", [r"Print push button"])
         orca.key("space")
         page(Atspi, app, "Print")
         orca.expect("the print dialog", [r"Print dialog"])

@@ -30,8 +30,8 @@ import tempfile
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from desktop_session import (DesktopSession, check_list_entries, check_tools, fail,  # noqa: E402
-                             find_application_showing, find_button, find_showing_dialog, press, tear_down, toggle,
-                             wait_for)
+                             find_application_showing, find_showing_dialog, press, tear_down, toggle, wait_for,
+                             wait_for_enabled_button)
 
 # Each run of the demo must end within this; the whole test stays well under two minutes.
 RUN_SECONDS = 50
@@ -80,13 +80,7 @@ def walk_to_completion(Atspi, app, application, device):
 
 def press_when_enabled(Atspi, window, name):
     # The completion page shows first and enables its routes once they have answered.
-    def enabled_button():
-        button = find_button(Atspi, window, name)
-        if button is not None and button.get_state_set().contains(Atspi.StateType.ENABLED):
-            return button
-        return None
-
-    wait_for(f'an enabled "{name}" button on "{window.get_name()}"', enabled_button)
+    wait_for_enabled_button(Atspi, window, name)
     press(Atspi, window, name)
 
 

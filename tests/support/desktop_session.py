@@ -179,6 +179,17 @@ def find_button(Atspi, window, button_name):
     return None
 
 
+def wait_for_enabled_button(Atspi, window, button_name):
+    """The button once it is enabled (a page may enable one when something has answered)."""
+    def enabled_button():
+        button = find_button(Atspi, window, button_name)
+        if button is not None and button.get_state_set().contains(Atspi.StateType.ENABLED):
+            return button
+        return None
+
+    return wait_for(f'an enabled "{button_name}" button on "{window.get_name()}"', enabled_button)
+
+
 def press(Atspi, window, button_name):
     button = find_button(Atspi, window, button_name)
     if button is None:
