@@ -24,6 +24,9 @@ void TurnWheel(const CWnd& control, int notches);
 // Focuses the control and presses a key in it (a check list's arrow keys and Space).
 enum class Key { Up, Down, Space };
 void PressKey(const CWnd& control, Key key);
+// Presses Alt with a letter key, as the keyboard does: the window's mnemonics see
+// it first, then the control that has the focus.
+void PressAltWith(const CDialog& dialog, char16_t letter);
 // Presses Enter or Escape in the control that has the focus (or the dialog).
 void PressEnter(const CDialog& dialog);
 void PressEscape(const CDialog& dialog);
