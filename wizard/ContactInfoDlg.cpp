@@ -8,7 +8,7 @@
 #include "platform/ui/Beep.h"
 #include "platform/ui/DataExchange.h"
 #include "res/Resource.h"
-#include "res/templates/Dialog132.h"
+#include "res/templates/ContactInfoTemplate.h"
 #include "wizard/AgentFailure.h"
 #include "wizard/ApplicationRegDlg.h"
 #include "wizard/DataPageNext.h"

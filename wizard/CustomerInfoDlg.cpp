@@ -8,7 +8,7 @@
 #include "platform/ui/DataExchange.h"
 #include "res/Resource.h"
 #include "res/StringTable.h"
-#include "res/templates/Dialog129.h"
+#include "res/templates/CustomerInfoTemplate.h"
 #include "wizard/AgentFailure.h"
 #include "wizard/ContactInfoDlg.h"
 #include "wizard/DataPageNext.h"
