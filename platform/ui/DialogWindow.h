@@ -6,6 +6,7 @@
 #include "platform/ui/DialogTemplate.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QSize>
 
 #include <map>
@@ -52,6 +53,9 @@ public:
     void SetDefaultId(int id);
     void PressDefaultButton();
     const DialogUnits& Units() const { return m_units; }
+    // The control that had the focus when the page was disabled has it again once
+    // the page is enabled, as a Windows dialog gives it back (Qt moves it away).
+    void SetPageEnabled(bool enabled);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -60,6 +64,9 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    // The page's menu (About...), at a point on the screen; nothing when it has none.
+    void ShowPageMenu(QPoint where);
+
     QWidget* CreateControl(ControlSlot& slot, const ControlTemplate& control);
     // The top-level control of the window that holds `widget` (a combo box for its
     // edit field), or null.
@@ -78,6 +85,7 @@ private:
     int m_margin = 0;  // pixels: the template's left margin, kept on both sides
     int m_defaultId = 0;
     QEventLoop* m_loop = nullptr;
+    QPointer<QWidget> m_focusWhileDisabled;
 };
 
 }  // namespace ui::detail
