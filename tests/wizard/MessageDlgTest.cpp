@@ -51,17 +51,9 @@ TEST(MessageDlg, SetTextReplacesTheText)
 
 TEST(MessageDlg, EnterEscapeAndTheCloseBoxAllEndIt)
 {
-    const std::pair<std::function<void(CDialog&)>, int> ways[] = {
-        {[](CDialog& d) { ui::PressEnter(d); }, IDOK},
-        {[](CDialog& d) { ui::PressEscape(d); }, IDCANCEL},
-        {[](CDialog& d) { ui::ClickCloseBox(d); }, IDCANCEL},
-    };
-    for (const auto& [way, expected] : ways) {
-        CMessageDlg dialog;
-        ModalScript script;
-        script.steps[IDD_MESSAGE] = way;
-        EXPECT_EQ(dialog.DoModal(), expected);
-    }
+    ExpectEachWayEndsWith<CMessageDlg>(IDD_MESSAGE, {{[](CDialog& d) { ui::PressEnter(d); }, IDOK},
+                                                     {[](CDialog& d) { ui::PressEscape(d); }, IDCANCEL},
+                                                     {[](CDialog& d) { ui::ClickCloseBox(d); }, IDCANCEL}});
 }
 
 TEST(ThankYouDlg, ThanksAndEndsWithOk)
