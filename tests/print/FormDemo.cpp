@@ -47,11 +47,7 @@ void FillDemoData(CRecordingAgent& agent)
          {u"registered", u"Yes"}},
     };
     agent.devices = {
-        {{u"make", u"Label Printer"},
-         {u"model", u"LP-620"},
-         {u"ID", u"LP620-004417"},
-         {u"purchaseDate", u"12/01/2026"},
-         {u"registered", u"Pending"}},
+        CRecordingAgent::PendingDevice(u"LP620-004417"),
         {{u"make", u"Data Logger"},
          {u"model", u"DL-8"},
          {u"ID", u"DL8-120003"},

@@ -255,3 +255,12 @@ CRecordingAgent::Record CRecordingAgent::PendingApplication(std::u16string id)
     return {{u"ID", std::move(id)},          {u"majorRev", u"5"},        {u"minorRev", u"1"}, {u"os", u"Linux"},
             {u"installDate", u"12/16/2026"}, {u"registered", u"Pending"}};
 }
+
+CRecordingAgent::Record CRecordingAgent::PendingDevice(std::u16string id)
+{
+    return {{u"make", u"Label Printer"},
+            {u"model", u"LP-620"},
+            {u"ID", std::move(id)},
+            {u"purchaseDate", u"01/02/2026"},
+            {u"registered", u"Pending"}};
+}

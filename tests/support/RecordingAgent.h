@@ -50,6 +50,9 @@ public:
     // A pending application with every property that the form and the
     // document show: version 5.1, Linux, installed 12/16/2026.
     static Record PendingApplication(std::u16string id);
+    // A pending device with every property that the form and the document
+    // show: a Label Printer LP-620 bought on 01/02/2026.
+    static Record PendingDevice(std::u16string id);
 
     Record customer;
     std::vector<Record> applications;
