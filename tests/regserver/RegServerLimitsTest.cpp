@@ -535,6 +535,9 @@ TEST_F(RegServerLimits, ADatabaseRemovedUnderTheServerIsNeverAcknowledged)
         ASSERT_EQ(response.status, 503) << response.body;
         EXPECT_EQ(response.headers.count("retry-after") ? response.headers.at("retry-after") : "", "30");
     }
+    // The count of what was held back comes on its own within seconds, not only with the next failure or
+    // at the end.
+    EXPECT_TRUE(m_server->WaitForOutput(" more lines of \"503: ", 15s)) << m_server->output();
     m_server->Stop();
     // Each refusal is a line, or counted in a line of those held back.
     const std::string& output = m_server->output();
@@ -574,52 +577,64 @@ TEST_F(RegServerLimits, ServesHttpsWithItsCertificate)
     EXPECT_EQ(Stored(), 2);
 }
 
-struct KeyFileCase {
+enum class TlsFile { Key, Certificate };
+
+struct TlsFileCase {
     const char* what;
-    std::function<void(const std::string& key, const std::string& named)> make;  // makes named from key
-    std::string complaint;  // after "the TLS key NAMED "; empty: the server starts
+    TlsFile file;  // the one named by the case, made from the good one; the other stays good
+    std::function<void(const std::string& good, const std::string& named)> make;
+    std::string complaint;  // after "the TLS key NAMED " (or certificate); empty: the server starts
 };
 
-TEST_F(RegServerLimits, TakesOnlyAKeyFileNoOneElseCanTouch)
+TEST_F(RegServerLimits, TakesOnlyAKeyFileNoOneElseCanTouchAndNeverWaitsOnAFile)
 {
     const TestCertificate certificate = MakeTestCertificate(m_dir.path());
     ASSERT_EQ(certificate.error, "");
     const auto copy = [](mode_t mode) {
-        return [mode](const std::string& key, const std::string& named) {
-            std::filesystem::copy_file(key, named);
+        return [mode](const std::string& good, const std::string& named) {
+            std::filesystem::copy_file(good, named);
             ASSERT_EQ(chmod(named.c_str(), mode), 0);
         };
     };
-    const std::vector<KeyFileCase> cases = {
-        {"owner only", copy(0600), ""},
-        {"owner read only", copy(0400), ""},
-        {"others may read", copy(0644), "is open to other users (mode 0644); chmod 600 it"},
-        {"group may read", copy(0640), "is open to other users (mode 0640); chmod 600 it"},
-        {"group may write", copy(0660), "is open to other users (mode 0660); chmod 600 it"},
-        {"a FIFO", [](const std::string&, const std::string& named) { ASSERT_EQ(mkfifo(named.c_str(), 0600), 0); },
-         "is not a regular file"},
-        {"a folder", [](const std::string&, const std::string& named) { std::filesystem::create_directory(named); },
-         "is not a regular file"},
-        {"a symbolic link to a good key",
-         [](const std::string& key, const std::string& named) { std::filesystem::create_symlink(key, named); },
-         "is a symbolic link; name the file itself"},
+    const auto fifo = [](const std::string&, const std::string& named) { ASSERT_EQ(mkfifo(named.c_str(), 0600), 0); };
+    const auto folder = [](const std::string&, const std::string& named) { std::filesystem::create_directory(named); };
+    const auto link = [](const std::string& good, const std::string& named) {
+        std::filesystem::create_symlink(good, named);
+    };
+    const std::vector<TlsFileCase> cases = {
+        {"owner only", TlsFile::Key, copy(0600), ""},
+        {"owner read only", TlsFile::Key, copy(0400), ""},
+        {"others may read", TlsFile::Key, copy(0644), "is open to other users (mode 0644); chmod 600 it"},
+        {"group may read", TlsFile::Key, copy(0640), "is open to other users (mode 0640); chmod 600 it"},
+        {"group may write", TlsFile::Key, copy(0660), "is open to other users (mode 0660); chmod 600 it"},
+        {"a FIFO", TlsFile::Key, fifo, "is not a regular file"},
+        {"a folder", TlsFile::Key, folder, "is not a regular file"},
+        {"a symbolic link to a good key", TlsFile::Key, link, "is a symbolic link; name the file itself"},
+        // A certificate is public: any mode, and a link (as Let's Encrypt's live/ folder has).
+        {"a certificate anyone may read", TlsFile::Certificate, copy(0644), ""},
+        {"a symbolic link to a good certificate", TlsFile::Certificate, link, ""},
+        {"a certificate that is a FIFO", TlsFile::Certificate, fifo, "is not a regular file"},
+        {"a certificate that is a folder", TlsFile::Certificate, folder, "is not a regular file"},
     };
     int round = 0;
-    for (const KeyFileCase& c : cases) {
+    for (const TlsFileCase& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string key = m_dir / ("key" + std::to_string(++round) + ".pem");
-        c.make(certificate.key, key);
+        const bool isKey = c.file == TlsFile::Key;
+        const std::string named = m_dir / ((isKey ? "key" : "certificate") + std::to_string(++round) + ".pem");
+        c.make(isKey ? certificate.key : certificate.certificate, named);
+        const std::string key = isKey ? named : certificate.key;
+        const std::string cert = isKey ? certificate.certificate : named;
         if (c.complaint.empty()) {
-            CServerProcess server(Database(), {"--tls-cert", certificate.certificate, "--tls-key", key});
+            CServerProcess server(Database(), {"--tls-cert", cert, "--tls-key", key});
             EXPECT_NE(server.port(), 0) << "the server did not start";
             ExpectStoppedCleanly(server);
             continue;
         }
-        const ToolRun run = RunRegServer({"--listen", "127.0.0.1:0", "--db", m_dir / "refused.db", "--tls-cert",
-                                          certificate.certificate, "--tls-key", key},
-                                         true);
+        const ToolRun run = RunRegServer(
+            {"--listen", "127.0.0.1:0", "--db", m_dir / "refused.db", "--tls-cert", cert, "--tls-key", key}, true);
         EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 1) << run.status;
-        EXPECT_EQ(run.output, "kestrin-regserver: the TLS key " + key + " " + c.complaint + "\n");
+        EXPECT_EQ(run.output, "kestrin-regserver: the TLS " + std::string(isKey ? "key " : "certificate ") + named +
+                                  " " + c.complaint + "\n");
         EXPECT_FALSE(std::filesystem::exists(m_dir / "refused.db")) << "nothing is started or created";
     }
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -104,12 +105,29 @@ void CServerProcess::Kill()
     End(SIGKILL);
 }
 
+bool CServerProcess::WaitForOutput(const std::string& text, std::chrono::milliseconds wait)
+{
+    const auto end = std::chrono::steady_clock::now() + wait;
+    while (m_pid >= 0 && m_output.find(text) == std::string::npos) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        pollfd ready{m_stdout, POLLIN, 0};
+        if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) <= 0)
+            return false;
+        char buffer[4096];
+        const ssize_t count = read(m_stdout, buffer, sizeof buffer);
+        if (count <= 0)
+            return false;
+        m_output.append(buffer, static_cast<std::size_t>(count));
+    }
+    return m_output.find(text) != std::string::npos;
+}
+
 int CServerProcess::End(int signal)
 {
     if (m_pid < 0)
         return -1;
     kill(m_pid, signal);
-    m_output = ReadAll(m_stdout);
+    m_output += ReadAll(m_stdout);
     close(m_stdout);
     int status = -1;
     waitpid(m_pid, &status, 0);

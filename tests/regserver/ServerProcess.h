@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -24,8 +25,11 @@ public:
     int Stop();
     // SIGKILL, then waits.
     void Kill();
-    // What the server wrote on standard output after its first line, up to its end.
+    // What the server wrote on standard output after its first line: so far, or up to its end once it ended.
     const std::string& output() const { return m_output; }
+    // Reads the server's output while it runs until the text appears in it; false when it has not
+    // within the wait (or the server ended).
+    bool WaitForOutput(const std::string& text, std::chrono::milliseconds wait);
 
 private:
     int End(int signal);

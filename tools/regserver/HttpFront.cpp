@@ -1,6 +1,7 @@
 #include "tools/regserver/HttpFront.h"
 
 #include "tools/regserver/ConnectionTransport.h"
+#include "tools/regserver/ServerLog.h"
 #include "tools/regserver/TlsContext.h"
 
 #include <fcntl.h>
@@ -149,6 +150,7 @@ bool CHttpFront::Run()
         if (Clock::now() >= nextCheck) {
             CheckDeadlines();
             ResumeAccepting();
+            FlushDueLogRepeats();
             nextCheck = Clock::now() + kTick;
         }
     }

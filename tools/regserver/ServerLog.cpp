@@ -95,9 +95,23 @@ void WriteRepeatingLogLine(LogStream stream, const std::string& kind, std::strin
         WriteWhole(static_cast<LogStream>(out.channel), Framed(out.text));
 }
 
-void FlushLogRepeats()
+namespace {
+
+void WriteHeldBackCounts(bool all)
 {
     const std::lock_guard lock(g_logMutex);
-    for (const CRepeatLimiter::Line& out : Limiter().Flush(CRepeatLimiter::Clock::now(), true))
+    for (const CRepeatLimiter::Line& out : Limiter().Flush(CRepeatLimiter::Clock::now(), all))
         WriteWhole(static_cast<LogStream>(out.channel), Framed(out.text));
+}
+
+}  // namespace
+
+void FlushDueLogRepeats()
+{
+    WriteHeldBackCounts(false);
+}
+
+void FlushLogRepeats()
+{
+    WriteHeldBackCounts(true);
 }

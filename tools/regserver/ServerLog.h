@@ -9,7 +9,7 @@
 
 // Holds back a failure that repeats: of the lines of one kind, the first few in
 // each window go out; the rest are counted, and the count goes out as one line
-// once the window is over.
+// once the window is over (on the next line or the next Flush).
 class CRepeatLimiter {
 public:
     using Clock = std::chrono::steady_clock;
@@ -52,5 +52,8 @@ enum class LogStream { Out, Err };
 void WriteLogLine(LogStream stream, std::string_view text);
 // The same, held back when lines of the kind repeat (one failure over and over).
 void WriteRepeatingLogLine(LogStream stream, const std::string& kind, std::string_view text);
+// Writes the counts of lines held back in windows now over: called on a timer, so that a failure
+// that keeps repeating is counted every few seconds, and one that stops is counted soon after.
+void FlushDueLogRepeats();
 // Writes the counts of lines still held back (at the end of serving).
 void FlushLogRepeats();
