@@ -39,7 +39,7 @@ int RunCustomerPage()
 
 TEST_F(CustomerInfoTest, LoadsInCustomerOrderShowsTrimmedValuesAndStoresOnRegisterLater)
 {
-    agent.customer = CompleteCustomer();
+    agent.customer = CRecordingAgent::CompleteCustomer();
     Set(agent.customer, u"firstName", u"  Ann\t");
     Set(agent.customer, u"city", u" Austin ");
     script.steps[IDD_CUSTOMER_INFO] = [](CDialog& page) {
@@ -146,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(CustomerInfoTest, ChangingTheCountrySwitchesAndClearsTheRegion)
 {
-    agent.customer = CompleteCustomer();
+    agent.customer = CRecordingAgent::CompleteCustomer();
     script.steps[IDD_CUSTOMER_INFO] = [](CDialog& page) {
         CComboBox country(page.GetDlgItem(IDC_COUNTRY));
         const CComboBox state(page.GetDlgItem(IDC_STATE));
@@ -186,7 +186,7 @@ TEST_F(CustomerInfoTest, ChangingTheCountrySwitchesAndClearsTheRegion)
 
 TEST_F(CustomerInfoTest, SecondUnitedStatesEntryNeedsAStateToGoOn)
 {
-    agent.customer = CompleteCustomer();
+    agent.customer = CRecordingAgent::CompleteCustomer();
     Set(agent.customer, u"country", u"FRANCE");
     Set(agent.customer, u"province", u"Bretagne");
     AcknowledgeMessages();
@@ -204,7 +204,7 @@ TEST_F(CustomerInfoTest, SecondUnitedStatesEntryNeedsAStateToGoOn)
 
 TEST_F(CustomerInfoTest, UnlistedCountryIsStoredEmptyAndFallsBackNextTime)
 {
-    agent.customer = CompleteCustomer();
+    agent.customer = CRecordingAgent::CompleteCustomer();
     Set(agent.customer, u"country", u"ATLANTIS");
     Set(agent.customer, u"province", u"Deep");
     script.steps[IDD_CUSTOMER_INFO] = [](CDialog& page) { Click(page, IDCANCEL); };
@@ -243,7 +243,7 @@ class CustomerRequiredTest : public PageTest, public ::testing::WithParamInterfa
 TEST_P(CustomerRequiredTest, NextChecksTheRequiredValues)
 {
     const RequiredCase& c = GetParam();
-    agent.customer = CompleteCustomer();
+    agent.customer = CRecordingAgent::CompleteCustomer();
     if (std::u16string_view(c.property) == u"province")
         Set(agent.customer, u"country", u"FRANCE");
     Set(agent.customer, c.property, c.value);
@@ -292,7 +292,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(CustomerInfoTest, AfterTheMessageTheFocusGoesToTheFirstBlankFieldInFocusOrder)
 {
-    agent.customer = CompleteCustomer();
+    agent.customer = CRecordingAgent::CompleteCustomer();
     for (const char16_t* blank : {u"postalCode", u"city", u"lastName"})
         Set(agent.customer, blank, u"");
     AcknowledgeMessages();
@@ -308,7 +308,7 @@ TEST_F(CustomerInfoTest, AfterTheMessageTheFocusGoesToTheFirstBlankFieldInFocusO
 
 TEST_F(CustomerInfoTest, AStrayWheelOverTheCountryChangesNothing)
 {
-    agent.customer = CompleteCustomer();
+    agent.customer = CRecordingAgent::CompleteCustomer();
     script.steps[IDD_CUSTOMER_INFO] = [](CDialog& page) {
         page.GetDlgItem(IDC_CITY).SetFocus();
         ui::TurnWheel(page.GetDlgItem(IDC_COUNTRY), -3);
@@ -324,7 +324,7 @@ TEST_F(CustomerInfoTest, AStrayWheelOverTheCountryChangesNothing)
 
 TEST_F(CustomerInfoTest, OptionalValuesMayAllBeEmpty)
 {
-    agent.customer = CompleteCustomer();
+    agent.customer = CRecordingAgent::CompleteCustomer();
     for (const char16_t* optional : {u"title", u"company", u"address2", u"mi"})
         Set(agent.customer, optional, u"");
     script.steps[IDD_CONTACT_INFO] = [](CDialog& page) { Click(page, IDCANCEL); };
@@ -335,7 +335,7 @@ TEST_F(CustomerInfoTest, OptionalValuesMayAllBeEmpty)
 
 TEST_F(CustomerInfoTest, EnterInASingleLineFieldActsAsRegisterLater)
 {
-    agent.customer = CompleteCustomer();
+    agent.customer = CRecordingAgent::CompleteCustomer();
     script.steps[IDD_CUSTOMER_INFO] = [](CDialog& page) { ui::TypeText(page.GetDlgItem(IDC_CITY), u"x\n"); };
     EXPECT_EQ(RunCustomerPage(), IDCANCEL);
     EXPECT_EQ(Stored(u"city"), u"Austinx");
@@ -370,7 +370,7 @@ TEST_F(CustomerInfoTest, FieldsLimitTyping)
 // user typed, in the fields read after the refused one too.
 TEST_F(CustomerInfoTest, OverlongValueFromTheAgentIsRefusedAndThePageCarriesOn)
 {
-    agent.customer = CompleteCustomer();
+    agent.customer = CRecordingAgent::CompleteCustomer();
     Set(agent.customer, u"firstName", u"Bartholomew-Alexander");  // 21 characters
     std::vector<std::u16string> refusals;
     script.steps[IDD_FRAMEWORK_MESSAGE] = [&refusals](CDialog& box) {
@@ -417,7 +417,7 @@ public:
 TEST_F(CustomerInfoTest, PositionsTheAgentLeavesOutCountAsEmpty)
 {
     ShorteningAgent shortening;
-    shortening.customer = CompleteCustomer();
+    shortening.customer = CRecordingAgent::CompleteCustomer();
     shortening.drop = 4;  // state, province, country and postal code go missing
     g_pAgent = &shortening;
     script.steps[IDD_CUSTOMER_INFO] = [](CDialog& page) {

@@ -14,7 +14,7 @@ using PageChainTest = PageTest;
 
 TEST_F(PageChainTest, WelcomeNextOpensTheCustomerPageAndBackReturns)
 {
-    agent.customer = CompleteCustomer();
+    agent.customer = CRecordingAgent::CompleteCustomer();
     int customerRuns = 0;
     script.steps[IDD_WELCOME] = [](CDialog& welcome) {
         Click(welcome, IDC_NEXT);
@@ -39,7 +39,7 @@ TEST_F(PageChainTest, WelcomeNextOpensTheCustomerPageAndBackReturns)
 
 TEST_F(PageChainTest, BackFromContactShowsTheTrimmedCustomerValues)
 {
-    agent.customer = CompleteCustomer();
+    agent.customer = CRecordingAgent::CompleteCustomer();
     script.steps[IDD_CONTACT_INFO] = [](CDialog& contact) { Click(contact, IDC_BACK); };
     script.steps[IDD_CUSTOMER_INFO] = [](CDialog& page) {
         page.SetDlgItemText(IDC_LAST_NAME, u"  Carter-Smith\t");
@@ -57,7 +57,7 @@ TEST_F(PageChainTest, BackFromContactShowsTheTrimmedCustomerValues)
 
 TEST_F(PageChainTest, CommentsAreEmptyAfterBackAndNext)
 {
-    agent.customer = CompleteCustomer();
+    agent.customer = CRecordingAgent::CompleteCustomer();
     int contactRuns = 0;
     script.steps[IDD_CONTACT_INFO] = [&contactRuns, this](CDialog& contact) {
         if (++contactRuns == 1) {
@@ -83,7 +83,7 @@ TEST_F(PageChainTest, CommentsAreEmptyAfterBackAndNext)
 
 TEST_F(PageChainTest, RegisterLaterOnContactClosesBothPagesStoringEach)
 {
-    agent.customer = CompleteCustomer();
+    agent.customer = CRecordingAgent::CompleteCustomer();
     script.steps[IDD_CONTACT_INFO] = [](CDialog& contact) {
         contact.SetDlgItemText(IDC_PHONE, u"555-0100");
         Click(contact, IDCANCEL);
@@ -106,7 +106,7 @@ TEST_F(PageChainTest, RegisterLaterOnContactClosesBothPagesStoringEach)
 
 TEST_F(PageChainTest, ContactNextOpensTheApplicationPage)
 {
-    agent.customer = CompleteCustomer();
+    agent.customer = CRecordingAgent::CompleteCustomer();
     script.steps[IDD_CONTACT_INFO] = [](CDialog& contact) {
         contact.SetDlgItemText(IDC_PHONE, u"555-0100");
         Click(contact, IDC_NEXT);
@@ -122,7 +122,7 @@ TEST_F(PageChainTest, ContactNextOpensTheApplicationPage)
 TEST_F(PageChainTest, FilledPagesBecomePngs)
 {
     const std::filesystem::path folder = KESTRIN_PAGES_DIR;
-    agent.customer = CompleteCustomer();
+    agent.customer = CRecordingAgent::CompleteCustomer();
     Set(agent.customer, u"company", u"Kestrin Test Laboratories of North America, Incorporated");  // 56
     agent.customer.emplace_back(u"phone", u"+1 512 555 0100");
     agent.customer.emplace_back(u"fax", u"+1 512 555 0101");
