@@ -31,12 +31,6 @@ std::u16string Selected(const CComboBox& list)
     return selected == CB_ERR ? u"" : list.GetLBText(selected);
 }
 
-int RunCustomerPage()
-{
-    CCustomerInfoDlg page;
-    return page.DoModal();
-}
-
 TEST_F(CustomerInfoTest, LoadsInCustomerOrderShowsTrimmedValuesAndStoresOnRegisterLater)
 {
     agent.customer = CRecordingAgent::CompleteCustomer();
@@ -58,7 +52,7 @@ TEST_F(CustomerInfoTest, LoadsInCustomerOrderShowsTrimmedValuesAndStoresOnRegist
         Click(page, IDCANCEL);
     };
 
-    EXPECT_EQ(RunCustomerPage(), IDCANCEL);
+    EXPECT_EQ(RunPage<CCustomerInfoDlg>(), IDCANCEL);
 
     const std::vector<std::string> expected = {
         "LoadCustomer()",
@@ -94,7 +88,7 @@ TEST_F(CustomerInfoTest, ListsHoldTheCountriesInOrderAndTheSortedStateCodes)
         EXPECT_EQ(std::ranges::count(states, u"ON"), 1);
         Click(page, IDCANCEL);
     };
-    RunCustomerPage();
+    RunPage<CCustomerInfoDlg>();
 }
 
 struct RegionCase {
@@ -130,7 +124,7 @@ TEST_P(CustomerRegionTest, CountryDecidesTheRegionFieldWhenThePageOpens)
         EXPECT_EQ(province.GetWindowText(), c.shownProvince);
         Click(page, IDCANCEL);
     };
-    RunCustomerPage();
+    RunPage<CCustomerInfoDlg>();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -178,7 +172,7 @@ TEST_F(CustomerInfoTest, ChangingTheCountrySwitchesAndClearsTheRegion)
         CComboBox(page.GetDlgItem(IDC_STATE)).ChooseByUser(CComboBox(state).FindStringExact(-1, u"NY"));
         Click(page, IDCANCEL);
     };
-    RunCustomerPage();
+    RunPage<CCustomerInfoDlg>();
     EXPECT_EQ(Stored(u"country"), kUnitedStates);
     EXPECT_EQ(Stored(u"state"), u"NY");
     EXPECT_EQ(Stored(u"province"), u"");
@@ -197,7 +191,7 @@ TEST_F(CustomerInfoTest, SecondUnitedStatesEntryNeedsAStateToGoOn)
         Click(page, IDC_NEXT);
         Click(page, IDCANCEL);
     };
-    EXPECT_EQ(RunCustomerPage(), IDCANCEL);
+    EXPECT_EQ(RunPage<CCustomerInfoDlg>(), IDCANCEL);
     EXPECT_EQ(messages, std::vector<std::u16string>{kRequiredFieldsText});
     EXPECT_EQ(script.entered[IDD_CONTACT_INFO], 0);
 }
@@ -208,7 +202,7 @@ TEST_F(CustomerInfoTest, UnlistedCountryIsStoredEmptyAndFallsBackNextTime)
     Set(agent.customer, u"country", u"ATLANTIS");
     Set(agent.customer, u"province", u"Deep");
     script.steps[IDD_CUSTOMER_INFO] = [](CDialog& page) { Click(page, IDCANCEL); };
-    RunCustomerPage();
+    RunPage<CCustomerInfoDlg>();
     EXPECT_EQ(Stored(u"country"), u"");
     EXPECT_EQ(Stored(u"province"), u"Deep");
 
@@ -218,7 +212,7 @@ TEST_F(CustomerInfoTest, UnlistedCountryIsStoredEmptyAndFallsBackNextTime)
         EXPECT_FALSE(CEdit(page.GetDlgItem(IDC_PROVINCE)).IsWindowEnabled());
         Click(page, IDCANCEL);
     };
-    RunCustomerPage();
+    RunPage<CCustomerInfoDlg>();
     EXPECT_EQ(Stored(u"country"), kUnitedStates);
     EXPECT_EQ(Stored(u"province"), u"");
 }
@@ -266,7 +260,7 @@ TEST_P(CustomerRequiredTest, NextChecksTheRequiredValues)
         }
         Click(page, IDCANCEL);
     };
-    RunCustomerPage();
+    RunPage<CCustomerInfoDlg>();
     if (c.accepted) {
         EXPECT_TRUE(messages.empty());
         EXPECT_EQ(script.entered[IDD_CONTACT_INFO], 1);
@@ -302,7 +296,7 @@ TEST_F(CustomerInfoTest, AfterTheMessageTheFocusGoesToTheFirstBlankFieldInFocusO
         EXPECT_TRUE(page.GetDlgItem(IDC_LAST_NAME).HasFocus());
         Click(page, IDCANCEL);
     };
-    RunCustomerPage();
+    RunPage<CCustomerInfoDlg>();
     EXPECT_EQ(messages.size(), 1u);
 }
 
@@ -317,7 +311,7 @@ TEST_F(CustomerInfoTest, AStrayWheelOverTheCountryChangesNothing)
         EXPECT_TRUE(page.GetDlgItem(IDC_CITY).HasFocus());
         Click(page, IDCANCEL);
     };
-    RunCustomerPage();
+    RunPage<CCustomerInfoDlg>();
     EXPECT_EQ(Stored(u"country"), kUnitedStates);
     EXPECT_EQ(Stored(u"state"), u"TX");
 }
@@ -329,7 +323,7 @@ TEST_F(CustomerInfoTest, OptionalValuesMayAllBeEmpty)
         Set(agent.customer, optional, u"");
     script.steps[IDD_CONTACT_INFO] = [](CDialog& page) { Click(page, IDCANCEL); };
     script.steps[IDD_CUSTOMER_INFO] = [](CDialog& page) { Click(page, IDC_NEXT); };
-    EXPECT_EQ(RunCustomerPage(), IDCANCEL);
+    EXPECT_EQ(RunPage<CCustomerInfoDlg>(), IDCANCEL);
     EXPECT_EQ(script.entered[IDD_CONTACT_INFO], 1);
 }
 
@@ -337,7 +331,7 @@ TEST_F(CustomerInfoTest, EnterInASingleLineFieldActsAsRegisterLater)
 {
     agent.customer = CRecordingAgent::CompleteCustomer();
     script.steps[IDD_CUSTOMER_INFO] = [](CDialog& page) { ui::TypeText(page.GetDlgItem(IDC_CITY), u"x\n"); };
-    EXPECT_EQ(RunCustomerPage(), IDCANCEL);
+    EXPECT_EQ(RunPage<CCustomerInfoDlg>(), IDCANCEL);
     EXPECT_EQ(Stored(u"city"), u"Austinx");
     EXPECT_EQ(script.entered[IDD_CONTACT_INFO], 0);
 }
@@ -362,7 +356,7 @@ TEST_F(CustomerInfoTest, FieldsLimitTyping)
         EXPECT_EQ(address1.GetWindowText(), u"123456789012345678");
         Click(page, IDCANCEL);
     };
-    RunCustomerPage();
+    RunPage<CCustomerInfoDlg>();
 }
 
 // Only the agent can supply a value over its limit: reading the controls refuses
@@ -391,7 +385,7 @@ TEST_F(CustomerInfoTest, OverlongValueFromTheAgentIsRefusedAndThePageCarriesOn)
         EXPECT_EQ(page.GetDlgItemText(IDC_MIDDLE_INITIAL), u"Q");
         Click(page, IDCANCEL);
     };
-    EXPECT_EQ(RunCustomerPage(), IDCANCEL);
+    EXPECT_EQ(RunPage<CCustomerInfoDlg>(), IDCANCEL);
     ASSERT_FALSE(refusals.empty());
     EXPECT_EQ(refusals.front(), u"Enter no more than 19 characters.");
     EXPECT_EQ(script.entered[IDD_CONTACT_INFO], 1);
@@ -427,14 +421,14 @@ TEST_F(CustomerInfoTest, PositionsTheAgentLeavesOutCountAsEmpty)
         EXPECT_EQ(Selected(CComboBox(page.GetDlgItem(IDC_STATE))), u"");
         Click(page, IDCANCEL);
     };
-    RunCustomerPage();
+    RunPage<CCustomerInfoDlg>();
 
     shortening.drop = 100;
     script.steps[IDD_CUSTOMER_INFO] = [](CDialog& page) {
         EXPECT_EQ(page.GetDlgItemText(IDC_FIRST_NAME), u"");
         Click(page, IDCANCEL);
     };
-    RunCustomerPage();
+    RunPage<CCustomerInfoDlg>();
     g_pAgent = &agent;
 }
 

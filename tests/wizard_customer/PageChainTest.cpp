@@ -31,8 +31,7 @@ TEST_F(PageChainTest, WelcomeNextOpensTheCustomerPageAndBackReturns)
         EXPECT_EQ(page.GetDlgItemText(IDC_FIRST_NAME), u"Beth");
         Click(page, IDCANCEL);
     };
-    CWelcomeDlg welcome;
-    EXPECT_EQ(welcome.DoModal(), IDCANCEL);
+    EXPECT_EQ(RunPage<CWelcomeDlg>(), IDCANCEL);
     EXPECT_EQ(customerRuns, 2);
     EXPECT_EQ(Stored(u"firstName"), u"Beth");
 }
@@ -50,8 +49,7 @@ TEST_F(PageChainTest, BackFromContactShowsTheTrimmedCustomerValues)
         EXPECT_EQ(page.GetDlgItemText(IDC_CITY), u"Dallas");
         Click(page, IDCANCEL);
     };
-    CCustomerInfoDlg page;
-    EXPECT_EQ(page.DoModal(), IDCANCEL);
+    EXPECT_EQ(RunPage<CCustomerInfoDlg>(), IDCANCEL);
     EXPECT_EQ(script.entered[IDD_CONTACT_INFO], 1);
 }
 
@@ -75,8 +73,7 @@ TEST_F(PageChainTest, CommentsAreEmptyAfterBackAndNext)
         EXPECT_EQ(Stored(u"comment"), u"Please call after five.");
         Click(page, IDC_NEXT);
     };
-    CCustomerInfoDlg page;
-    EXPECT_EQ(page.DoModal(), IDCANCEL);
+    EXPECT_EQ(RunPage<CCustomerInfoDlg>(), IDCANCEL);
     EXPECT_EQ(contactRuns, 2);
     EXPECT_EQ(Stored(u"comment"), u"");
 }
@@ -92,8 +89,7 @@ TEST_F(PageChainTest, RegisterLaterOnContactClosesBothPagesStoringEach)
         agent.ClearCalls();
         Click(page, IDC_NEXT);
     };
-    CCustomerInfoDlg page;
-    EXPECT_EQ(page.DoModal(), IDCANCEL);
+    EXPECT_EQ(RunPage<CCustomerInfoDlg>(), IDCANCEL);
     const std::vector<std::string> expected = {
         "SetCustomer",  "SaveCustomer",  // Customer's Next
         "LoadCustomer", "GetCustomer",   // Contact opens
@@ -113,8 +109,7 @@ TEST_F(PageChainTest, ContactNextOpensTheApplicationPage)
     };
     script.steps[IDD_APPLICATION_REG] = [](CDialog& page) { Click(page, IDCANCEL); };
     script.steps[IDD_CUSTOMER_INFO] = [](CDialog& page) { Click(page, IDC_NEXT); };
-    CCustomerInfoDlg page;
-    EXPECT_EQ(page.DoModal(), IDCANCEL);
+    EXPECT_EQ(RunPage<CCustomerInfoDlg>(), IDCANCEL);
     EXPECT_EQ(script.entered[IDD_APPLICATION_REG], 1);
 }
 
@@ -139,8 +134,7 @@ TEST_F(PageChainTest, FilledPagesBecomePngs)
         render(page);
         Click(page, IDC_NEXT);
     };
-    CCustomerInfoDlg page;
-    page.DoModal();
+    RunPage<CCustomerInfoDlg>();
     for (unsigned id : {IDD_CUSTOMER_INFO, IDD_CONTACT_INFO})
         EXPECT_TRUE(std::filesystem::exists(folder / (std::to_string(id) + ".png"))) << id;
 }

@@ -34,6 +34,14 @@ protected:
         g_pAgent = nullptr;
     }
 
+    // Runs a page modally: the script's steps act on it and end it.
+    template <class Page>
+    static int RunPage()
+    {
+        Page page;
+        return page.DoModal();
+    }
+
     static void Set(CRecordingAgent::Record& record, std::u16string_view name, std::u16string value)
     {
         for (auto& [key, current] : record) {
