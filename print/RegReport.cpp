@@ -179,3 +179,15 @@ void CRegReport::DeleteLines()
         delete m_lineList[i];
     m_lineList.clear();
 }
+
+RouteOutcome SendPrintRoute(CTransmitMechanism& route)
+{
+    if (route.IsAvailable() == 0)
+        return RouteOutcome::Failed(IDS_PRINT_SERVICE_SILENT);
+    const LONG result = route.Send();
+    if (result == CRegReport::kPrinted)
+        return RouteOutcome::Sent(true);
+    if (result == CRegReport::kPrintDialogCancelled)
+        return RouteOutcome::Cancelled();
+    return RouteOutcome::Failed();
+}

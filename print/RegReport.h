@@ -55,3 +55,10 @@ private:
 
     CReportLineList m_lineList;
 };
+
+// Prints with the print route (or a stand-in): kPrinted completes the
+// registration with thanks; kPrintDialogCancelled changes nothing; anything else
+// fails. The scheduler is asked again first: the print dialog waits for it
+// without a limit, and one that stopped answering since the page opened would
+// freeze the wizard inside it.
+RouteOutcome SendPrintRoute(CTransmitMechanism& route);

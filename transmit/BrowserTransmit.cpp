@@ -85,3 +85,13 @@ LONG CBrowserTransmit::GetDefaultBrowserPath(std::u16string& path)
         path = ProgramOfOpenCommand(RegistryDataText(buffer.data(), size));
     return RegCloseKey(key);
 }
+
+RouteOutcome SendInternetRoute(CTransmitMechanism& route)
+{
+    const LONG result = route.Send();
+    if (result == CBrowserTransmit::kSent)
+        return RouteOutcome::Sent(false);
+    if (result == CBrowserTransmit::kTooMuchData)
+        return RouteOutcome::Failed(IDS_TOO_MUCH_DATA);
+    return RouteOutcome::Failed();
+}

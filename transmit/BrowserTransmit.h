@@ -28,3 +28,8 @@ public:
     // was when the command cannot be read. Returns the registry's result.
     virtual LONG GetDefaultBrowserPath(std::u16string& path);
 };
+
+// Sends the Internet route (or a stand-in): kSent completes the registration,
+// and the server's answer in the browser thanks the user; kTooMuchData tells
+// the user to register fewer products; anything else fails.
+RouteOutcome SendInternetRoute(CTransmitMechanism& route);

@@ -11,3 +11,8 @@ LONG CDialTransmit::IsAvailable()
 {
     return 0;
 }
+
+RouteOutcome SendDialRoute(CTransmitMechanism& route)
+{
+    return route.Send() == CDialTransmit::kSent ? RouteOutcome::Sent(true) : RouteOutcome::Failed();
+}

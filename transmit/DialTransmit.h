@@ -12,3 +12,7 @@ public:
     // Always 0.
     LONG IsAvailable() override;
 };
+
+// Sends the modem route (or a stand-in): kSent completes the registration with
+// thanks; anything else fails.
+RouteOutcome SendDialRoute(CTransmitMechanism& route);

@@ -58,7 +58,10 @@ void CApplicationRegDlg::DoDataExchange(CDataExchange& dx)
 
 void CApplicationRegDlg::SaveToAgent(BOOL bFinal)
 {
-    m_applications.Store(bFinal);
+    if (bFinal)
+        m_applications.MarkRegistered();
+    else
+        m_applications.StoreChoices();
 }
 
 void CApplicationRegDlg::LoadFromAgent()
@@ -88,8 +91,6 @@ void CApplicationRegDlg::OnNext()
     ActOnNextPageResult(*this, result,
                         {[this] {
                              SaveToAgent(TRUE);
-                             if (m_applications.StoreFailed())
-                                 TellAgentFailureOnce(IDS_MARK_FAILED);
                              OnOK();
                          },
                          [this] { OnCancel(); },

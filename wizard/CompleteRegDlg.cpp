@@ -1,13 +1,9 @@
 #include "wizard/CompleteRegDlg.h"
 
 #include "platform/ui/DataExchange.h"
-#include "print/RegReport.h"
 #include "res/Resource.h"
 #include "res/StringTable.h"
 #include "res/templates/Dialog134.h"
-#include "transmit/BrowserTransmit.h"
-#include "transmit/DialTransmit.h"
-#include "wizard/CompletionRoutes.h"
 #include "wizard/MessageDlg.h"
 #include "wizard/ThankYouDlg.h"
 
@@ -15,18 +11,12 @@ namespace {
 
 constexpr int kMaxTextChars = 1024;
 
-std::unique_ptr<CTransmitMechanism> MakeRoute(const std::function<std::unique_ptr<CTransmitMechanism>()>& maker)
-{
-    return maker ? maker() : nullptr;
-}
-
 }  // namespace
 
-CCompleteRegDlg::CCompleteRegDlg(CDialog*) : CDialog(g_dialog134)
+CCompleteRegDlg::CCompleteRegDlg(CDialog*) : CDialog(g_dialog134), m_routeList(CompletionRoutes())
 {
-    Bind(Notify::Clicked, IDC_DIAL, &CCompleteRegDlg::OnDial);
-    Bind(Notify::Clicked, IDC_INTERNET, &CCompleteRegDlg::OnInternet);
-    Bind(Notify::Clicked, IDC_PRINT, &CCompleteRegDlg::OnPrint);
+    for (size_t route = 0; route < m_routeList.size(); ++route)
+        Bind(Notify::Clicked, m_routeList[route].button, [this, route] { OnSend(route); });
     Bind(Notify::Clicked, IDC_BACK, &CCompleteRegDlg::OnBack);
     Bind(Notify::Destroy, 0, &CCompleteRegDlg::OnDestroy);
 }
@@ -39,10 +29,15 @@ BOOL CCompleteRegDlg::OnInitDialog()
     // A route's question can take a while (the print route's: the print module's
     // load and the scheduler's answer). It is asked ahead on a worker; the page
     // shows at once and offers its routes when that is done.
+    std::vector<std::function<void()>> askAhead;
+    for (const CompletionRoute& route : m_routeList) {
+        if (route.askAhead)
+            askAhead.push_back(route.askAhead);
+    }
     RunInBackground(
-        [ahead = CompletionRoutes().askAhead] {
-            if (ahead)
-                ahead();
+        [askAhead = std::move(askAhead)] {
+            for (const std::function<void()>& ask : askAhead)
+                ask();
             return TRUE;
         },
         [this](BOOL) { OfferRoutes(); });
@@ -51,39 +46,25 @@ BOOL CCompleteRegDlg::OnInitDialog()
 
 void CCompleteRegDlg::OfferRoutes()
 {
-    const CompletionRouteMakers& makers = CompletionRoutes();
-    m_pInternetRoute = MakeRoute(makers.internet);
-    const BOOL internet = OfferRoute(m_pInternetRoute.get(), {IDC_INTERNET, IDC_INTERNET_TEXT});
-    m_pPrintRoute = MakeRoute(makers.print);
-    const BOOL print =
-        OfferRoute(m_pPrintRoute.get(), {IDC_PRINT, IDC_MAILING_ADDRESS, IDC_MAILING_NOTE, IDC_PRINT_TEXT});
-    m_pDialRoute = MakeRoute(makers.dial);
-    const BOOL dial = OfferRoute(m_pDialRoute.get(), {IDC_DIAL, IDC_DIAL_TEXT});
-
-    if (!internet && !print && !dial)
+    bool offered = false;
+    m_routes.clear();
+    for (const CompletionRoute& entry : m_routeList) {
+        std::unique_ptr<CTransmitMechanism> route = entry.make ? entry.make() : nullptr;
+        if (route != nullptr && route->IsAvailable() != 0) {
+            GetDlgItem(entry.button).EnableWindow(TRUE);
+            for (const int id : entry.texts)
+                GetDlgItem(id).EnableWindow(TRUE);
+            offered = true;
+        }
+        m_routes.push_back(std::move(route));
+    }
+    if (!offered)
         ReportFailure(LoadResourceString(IDS_NO_TRANSMISSION).c_str());
-}
-
-BOOL CCompleteRegDlg::OfferRoute(CTransmitMechanism* pRoute, std::initializer_list<int> controls)
-{
-    if (pRoute == nullptr || pRoute->IsAvailable() == 0)
-        return FALSE;
-    for (const int id : controls)
-        GetDlgItem(id).EnableWindow(TRUE);
-    return TRUE;
 }
 
 void CCompleteRegDlg::DoDataExchange(CDataExchange& dx)
 {
     CDialog::DoDataExchange(dx);
-    DDX_Control(dx, IDC_PRINT_TEXT, m_printText);
-    DDX_Control(dx, IDC_INTERNET_TEXT, m_internetText);
-    DDX_Control(dx, IDC_DIAL_TEXT, m_dialText);
-    DDX_Control(dx, IDC_MAILING_NOTE, m_noteText);
-    DDX_Control(dx, IDC_MAILING_ADDRESS, m_addressText);
-    DDX_Control(dx, IDC_DIAL, m_dialButton);
-    DDX_Control(dx, IDC_INTERNET, m_internetButton);
-    DDX_Control(dx, IDC_PRINT, m_printButton);
     DDX_Text(dx, IDC_MAILING_ADDRESS, m_strAddress);
     DDV_MaxChars(dx, m_strAddress, kMaxTextChars);
     DDX_Text(dx, IDC_MAILING_NOTE, m_strNote);
@@ -108,42 +89,22 @@ void CCompleteRegDlg::ReportFailure(const char16_t* text)
     ShowWindow(SW_SHOW);
 }
 
-void CCompleteRegDlg::OnDial()
+void CCompleteRegDlg::OnSend(size_t nRoute)
 {
-    if (m_pDialRoute->Send() == CDialTransmit::kSent)
-        CompleteRegistration();
-    else
-        ReportFailure(nullptr);
-}
-
-void CCompleteRegDlg::OnInternet()
-{
-    const LONG result = m_pInternetRoute->Send();
-    if (result == CBrowserTransmit::kSent)
-        OnOK();
-    else if (result == CBrowserTransmit::kTooMuchData)
-        ReportFailure(LoadResourceString(IDS_TOO_MUCH_DATA).c_str());
-    else
-        ReportFailure(nullptr);
-}
-
-void CCompleteRegDlg::OnPrint()
-{
-    // The print dialog asks the scheduler with no time limit: one that stopped
-    // answering since the page opened would freeze the wizard inside it.
-    if (m_pPrintRoute->IsAvailable() == 0) {
-        ReportFailure(LoadResourceString(IDS_PRINT_SERVICE_SILENT).c_str());
+    if (nRoute >= m_routes.size() || m_routes[nRoute] == nullptr)
         return;
-    }
-    // The print job pumps this thread's events while it spools: no other route,
-    // and no second print, may start from this page meanwhile.
+    // A route may pump this thread's events while it works (the print job does
+    // while it spools): no other route, and no second send, may start from this
+    // page meanwhile.
     EnableWindow(FALSE);
-    const LONG result = m_pPrintRoute->Send();
+    const RouteOutcome outcome = m_routeList[nRoute].send(*m_routes[nRoute]);
     EnableWindow(TRUE);
-    if (result == CRegReport::kPrinted)
+    if (outcome.kind == RouteOutcome::Kind::Failed)
+        ReportFailure(outcome.messageId != 0 ? LoadResourceString(outcome.messageId).c_str() : nullptr);
+    else if (outcome.kind == RouteOutcome::Kind::Sent && outcome.thankUser)
         CompleteRegistration();
-    else if (result != CRegReport::kPrintDialogCancelled)
-        ReportFailure(nullptr);
+    else if (outcome.kind == RouteOutcome::Kind::Sent)
+        OnOK();
 }
 
 void CCompleteRegDlg::OnBack()
@@ -153,7 +114,8 @@ void CCompleteRegDlg::OnBack()
 
 void CCompleteRegDlg::OnDestroy()
 {
-    m_pPrintRoute.reset();
-    m_pInternetRoute.reset();
-    m_pDialRoute.reset();
+    // The routes go with the window, whatever the way out, in the list's order.
+    for (std::unique_ptr<CTransmitMechanism>& route : m_routes)
+        route.reset();
+    m_routes.clear();
 }

@@ -1,16 +1,16 @@
 #pragma once
 
 #include "platform/ui/Dialog.h"
-#include "transmit/TransmitMechanism.h"
+#include "wizard/CompletionRoutes.h"
 
-#include <initializer_list>
 #include <memory>
 #include <string>
+#include <vector>
 
-// Complete Registration: the last page. It offers the routes that are
-// available when it opens (Internet, Dial, Print); a route that completes the
-// registration ends the page with OK, one that fails says so and leaves the
-// page open for another try, Back or Register Later.
+// Complete Registration: the last page. It offers the routes of the list
+// (wizard/CompletionRoutes.h) that are available when it opens; a route that
+// completes the registration ends the page with OK, one that fails says so and
+// leaves the page open for another try, Back or Register Later.
 class CCompleteRegDlg : public CDialog {
 public:
     explicit CCompleteRegDlg(CDialog* pParent = nullptr);
@@ -25,28 +25,17 @@ protected:
     virtual void ReportFailure(const char16_t* text);
 
 private:
-    void OnDial();
-    void OnInternet();
-    void OnPrint();
+    void OnSend(size_t nRoute);
     void OnBack();
     void OnDestroy();
 
     // Makes the routes and offers those that are available.
     void OfferRoutes();
-    // Enables the route's button and texts when it exists and is available.
-    BOOL OfferRoute(CTransmitMechanism* pRoute, std::initializer_list<int> controls);
 
-    CStatic m_printText;
-    CStatic m_internetText;
-    CStatic m_dialText;
-    CStatic m_noteText;
-    CStatic m_addressText;
-    CButton m_dialButton;
-    CButton m_internetButton;
-    CButton m_printButton;
     std::u16string m_strAddress;
     std::u16string m_strNote;
-    std::unique_ptr<CTransmitMechanism> m_pPrintRoute;
-    std::unique_ptr<CTransmitMechanism> m_pInternetRoute;
-    std::unique_ptr<CTransmitMechanism> m_pDialRoute;
+    // The list as it was when the page was made, and the route made from each
+    // entry (null until the page opens, or when making it failed).
+    std::vector<CompletionRoute> m_routeList;
+    std::vector<std::unique_ptr<CTransmitMechanism>> m_routes;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/gdi/Spooler.h"
 #include "print/RegReport.h"
+#include "res/Resource.h"
 #include "transmit/BrowserTransmit.h"
 #include "transmit/DialTransmit.h"
 
@@ -16,26 +17,38 @@ std::unique_ptr<CTransmitMechanism> MakeRoute()
     return std::unique_ptr<CTransmitMechanism>(new (std::nothrow) Route);
 }
 
-CompletionRouteMakers& InstalledMakers()
+std::vector<CompletionRoute>& InstalledRoutes()
 {
-    static CompletionRouteMakers makers = RealCompletionRoutes();
-    return makers;
+    static std::vector<CompletionRoute> routes = RealCompletionRoutes();
+    return routes;
 }
 
 }  // namespace
 
-CompletionRouteMakers RealCompletionRoutes()
+std::vector<CompletionRoute> RealCompletionRoutes()
 {
-    return {&MakeRoute<CBrowserTransmit>, &MakeRoute<CRegReport>, &MakeRoute<CDialTransmit>, &AskPrintSpoolerAhead};
+    return {
+        {IDC_INTERNET, {IDC_INTERNET_TEXT}, &MakeRoute<CBrowserTransmit>, &SendInternetRoute, {}},
+        {IDC_PRINT,
+         {IDC_MAILING_ADDRESS, IDC_MAILING_NOTE, IDC_PRINT_TEXT},
+         &MakeRoute<CRegReport>,
+         &SendPrintRoute,
+         &AskPrintSpoolerAhead},
+        {IDC_DIAL, {IDC_DIAL_TEXT}, &MakeRoute<CDialTransmit>, &SendDialRoute, {}},
+    };
 }
 
-void SetCompletionRoutesForTest(CompletionRouteMakers makers)
+const std::vector<CompletionRoute>& CompletionRoutes()
 {
-    const bool restore = !makers.internet && !makers.print && !makers.dial;
-    InstalledMakers() = restore ? RealCompletionRoutes() : std::move(makers);
+    return InstalledRoutes();
 }
 
-const CompletionRouteMakers& CompletionRoutes()
+void SetCompletionRoutesForTest(std::vector<CompletionRoute> routes)
 {
-    return InstalledMakers();
+    InstalledRoutes() = std::move(routes);
+}
+
+void RestoreRealCompletionRoutes()
+{
+    InstalledRoutes() = RealCompletionRoutes();
 }

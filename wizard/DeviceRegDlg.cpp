@@ -76,7 +76,10 @@ void CDeviceRegDlg::LoadFromAgent()
 
 void CDeviceRegDlg::SaveToAgent(BOOL bFinal)
 {
-    m_devices.Store(bFinal);
+    if (bFinal)
+        m_devices.MarkRegistered();
+    else
+        m_devices.StoreChoices();
 }
 
 void CDeviceRegDlg::AddListItem(CRegPropertyList* list, LONG index)
@@ -101,8 +104,6 @@ void CDeviceRegDlg::OnNext()
     ActOnNextPageResult(*this, result,
                         {[this] {
                              SaveToAgent(TRUE);
-                             if (m_devices.StoreFailed())
-                                 TellAgentFailureOnce(IDS_MARK_FAILED);
                              OnOK();
                          },
                          [this] { OnCancel(); },

@@ -6,7 +6,9 @@
 
 // How the wizard's pages chain: a page's Next hides it and runs the next page
 // modally; the next page's result says what the page does then.
-//   IDOK (1)      the registration was completed: close every page
+//   IDOK (1)      the registration was completed: close every page; on the way
+//                 the selection pages mark the chosen items registered
+//                 (CSelectionList::MarkRegistered), the Device page first
 //   IDCANCEL (2)  Register Later, Escape or the close box: close every page
 //   IDC_BACK (1016) go back one page: this page shows itself again
 

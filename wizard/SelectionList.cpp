@@ -6,6 +6,7 @@
 #include "platform/ui/DataExchange.h"
 #include "res/Resource.h"
 #include "res/StringTable.h"
+#include "wizard/AgentFailure.h"
 
 void CSelectionList::Exchange(CDataExchange& dx, int nListId, int nDisplayRegisteredId)
 {
@@ -51,12 +52,25 @@ void CSelectionList::AddItem(const CRegPropertyList* list, LONG index)
         m_list.Enable(entry, FALSE);
 }
 
-void CSelectionList::Store(BOOL bFinal)
+void CSelectionList::StoreChoices()
+{
+    StoreEntries(kValuePending);
+}
+
+void CSelectionList::MarkRegistered()
+{
+    StoreEntries(kValueYes);
+    if (!m_bStoreFailed && g_pAgent != nullptr && !m_bReadFailed && (g_pAgent->*m_kind.save)() == 0)
+        m_bStoreFailed = TRUE;
+    if (m_bStoreFailed)
+        TellAgentFailureOnce(IDS_MARK_FAILED);
+}
+
+void CSelectionList::StoreEntries(const char16_t* checkedValue)
 {
     m_bStoreFailed = FALSE;
     if (g_pAgent == nullptr || m_bReadFailed)
         return;
-    const char16_t* checkedValue = bFinal ? kValueYes : kValuePending;
     for (int entry = 0; entry < m_list.GetCount(); ++entry) {
         if (!m_list.IsEnabled(entry))
             continue;
@@ -65,8 +79,6 @@ void CSelectionList::Store(BOOL bFinal)
         if ((g_pAgent->*m_kind.set)(batch.List(), static_cast<LONG>(m_list.GetItemData(entry))) == 0)
             m_bStoreFailed = TRUE;
     }
-    if (bFinal && !m_bStoreFailed && (g_pAgent->*m_kind.save)() == 0)
-        m_bStoreFailed = TRUE;
 }
 
 void CSelectionList::CheckEnabled(int nCheck)

@@ -40,9 +40,15 @@ public:
     // When the agent cannot read them, the list says so in a disabled entry instead.
     void Load(const std::function<void(CRegPropertyList* list, LONG index)>& addItem);
     void AddItem(const CRegPropertyList* list, LONG index);
-    // Stores every enabled entry as "No", or "Pending" ("Yes" when final) when checked;
-    // when final, has the agent save them.
-    void Store(BOOL bFinal);
+    // Next: stores every enabled entry as "Pending" when checked, "No" when not,
+    // without saving; the document and the printed form take the "Pending" items.
+    void StoreChoices();
+    // The one place where items become registered, once a route has completed the
+    // registration: as the pages close after IDOK, the Device page and then the
+    // Application page call it (through SaveToAgent(TRUE)). Every enabled entry
+    // becomes "Yes" when checked, "No" when not, and the agent saves them; a
+    // failure is told once (the other page's failure repeats nothing).
+    void MarkRegistered();
     // Whether the last Load could not read the items, and the last Store could not store them.
     BOOL ReadFailed() const { return m_bReadFailed; }
     BOOL StoreFailed() const { return m_bStoreFailed; }
@@ -52,6 +58,8 @@ public:
     const CCheckListBox& List() const { return m_list; }
 
 private:
+    void StoreEntries(const char16_t* checkedValue);
+
     const SelectionKind& m_kind;
     CCheckListBox m_list;
     CButton m_btnDisplayRegistered;

@@ -3,12 +3,9 @@
 // way): printing is not offered, one line on stderr says why, and the other
 // routes work as ever.
 
-#include "platform/gdi/Spooler.h"
 #include "platform/ui/UserInput.h"
-#include "print/RegReport.h"
 #include "res/Resource.h"
 #include "tests/support/ModalScript.h"
-#include "transmit/DialTransmit.h"
 #include "wizard/CompleteRegDlg.h"
 #include "wizard/CompletionRoutes.h"
 
@@ -18,6 +15,8 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -30,9 +29,12 @@ public:
 
 TEST(WithoutPrintModule, PrintIsNotOfferedAndTheInternetRouteStillCompletes)
 {
-    SetCompletionRoutesForTest({[] { return std::make_unique<CSendingRoute>(); },
-                                [] { return std::make_unique<CRegReport>(); },
-                                [] { return std::make_unique<CDialTransmit>(); }, &AskPrintSpoolerAhead});
+    std::vector<CompletionRoute> routes = RealCompletionRoutes();
+    for (CompletionRoute& route : routes) {
+        if (route.button == IDC_INTERNET)
+            route.make = [] { return std::make_unique<CSendingRoute>(); };
+    }
+    SetCompletionRoutesForTest(std::move(routes));
     ModalScript script;
     int shown = 0;
     script.steps[IDD_COMPLETE_REG] = [&](CDialog& page) {
@@ -49,7 +51,7 @@ TEST(WithoutPrintModule, PrintIsNotOfferedAndTheInternetRouteStillCompletes)
         EXPECT_EQ(page.DoModal(), IDOK) << "visit " << visit;
     }
     const std::string said = testing::internal::GetCapturedStderr();
-    SetCompletionRoutesForTest({});
+    RestoreRealCompletionRoutes();
 
     EXPECT_EQ(shown, 2);
     EXPECT_EQ(script.entered[IDD_MESSAGE], 0) << "a missing printer is no failure to report";

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "res/Resource.h"
 #include "transmit/TransmitMechanism.h"
 #include "wizard/CompletionRoutes.h"
+
+#include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
@@ -17,19 +20,27 @@ struct RouteScript {
     std::function<void()> onSend;  // runs inside Send, before it returns
 };
 
-// Gives the completion pages made while the object lives recording routes for
-// Internet, Print and Dial. Every creation, question, send and deletion is
-// written to `journal`, e.g. "Print IsAvailable".
+// Gives the completion pages made while the object lives recording routes in
+// place of the real Internet, Print and Dial routes; the list's other parts (the
+// buttons, what each result means) stay the real ones. Every creation, question,
+// send and deletion is written to `journal`, e.g. "Print IsAvailable".
 class RecordingRoutes {
 public:
     RecordingRoutes()
     {
-        SetCompletionRoutesForTest({Maker("Internet", internet), Maker("Print", print), Maker("Dial", dial), [this] {
-                                        if (askAhead)
-                                            askAhead();
-                                    }});
+        std::vector<CompletionRoute> list = RealCompletionRoutes();
+        for (CompletionRoute& route : list) {
+            const auto& [name, script] = ScriptFor(route.button);
+            route.make = Maker(name, script);
+            route.askAhead = {};
+        }
+        list.front().askAhead = [this] {
+            if (askAhead)
+                askAhead();
+        };
+        SetCompletionRoutesForTest(std::move(list));
     }
-    ~RecordingRoutes() { SetCompletionRoutesForTest({}); }
+    ~RecordingRoutes() { RestoreRealCompletionRoutes(); }
 
     RecordingRoutes(const RecordingRoutes&) = delete;
     RecordingRoutes& operator=(const RecordingRoutes&) = delete;
@@ -77,6 +88,17 @@ private:
         RouteScript& m_script;
         std::vector<std::string>& m_journal;
     };
+
+    std::pair<std::string, RouteScript&> ScriptFor(int button)
+    {
+        if (button == IDC_INTERNET)
+            return {"Internet", internet};
+        if (button == IDC_PRINT)
+            return {"Print", print};
+        if (button != IDC_DIAL)
+            ADD_FAILURE() << "a real route with no recording stand-in: button " << button;
+        return {"Dial", dial};
+    }
 
     std::function<std::unique_ptr<CTransmitMechanism>()> Maker(std::string name, RouteScript& script)
     {

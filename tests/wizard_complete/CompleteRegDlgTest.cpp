@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <future>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,13 @@ BOOL Enabled(const CDialog& dialog, int id)
 {
     return dialog.GetDlgItem(id).IsWindowEnabled();
 }
+
+// What pressing a route's button came to.
+struct PageEnd {
+    int pageResult;          // IDCANCEL: the page stayed open and Register Later ended it
+    int thanks;              // thank-you dialogs shown
+    unsigned messageString;  // 0: no message
+};
 
 class CompletePageTest : public testing::Test {
 protected:
@@ -46,6 +54,28 @@ protected:
         routes.internet.available = 1;
         routes.print.available = 1;
         routes.dial.available = 1;
+    }
+
+    // Presses the button once (after `look`, when given) and checks how the page ended.
+    void PressAndExpect(int button, const PageEnd& expected, const std::function<void(CDialog&)>& look = {})
+    {
+        const int result = Run([&](CDialog& page) {
+            if (look)
+                look(page);
+            Click(page, button);
+            if (page.IsEnding())
+                return;
+            // A failure leaves the page shown, with the route still offered.
+            EXPECT_TRUE(page.IsWindowVisible());
+            EXPECT_TRUE(Enabled(page, button));
+            Click(page, IDCANCEL);
+        });
+        EXPECT_EQ(result, expected.pageResult);
+        EXPECT_EQ(script.entered[IDD_THANK_YOU], expected.thanks);
+        if (expected.messageString == 0)
+            EXPECT_TRUE(messages.empty());
+        else
+            EXPECT_EQ(messages, std::vector<std::u16string>{LoadResourceString(expected.messageString)});
     }
 
     RecordingRoutes routes;
@@ -107,11 +137,10 @@ TEST_P(RouteAvailability, EnablesExactlyTheAvailableRoutesAndTheirTexts)
     std::vector<std::string> expected;
     if (a.internetCreated)
         expected.insert(expected.end(), {"Internet created", "Internet IsAvailable"});
-    expected.insert(expected.end(),
-                    {"Print created", "Print IsAvailable", "Dial created", "Dial IsAvailable", "Print deleted"});
+    expected.insert(expected.end(), {"Print created", "Print IsAvailable", "Dial created", "Dial IsAvailable"});
     if (a.internetCreated)
         expected.push_back("Internet deleted");
-    expected.push_back("Dial deleted");
+    expected.insert(expected.end(), {"Print deleted", "Dial deleted"});
     EXPECT_EQ(routes.journal, expected);
 }
 
@@ -127,9 +156,7 @@ struct SendCase {
     const char* name;
     int button;
     LONG result;
-    int pageResult;          // IDCANCEL: the page stayed open and Register Later ended it
-    int thanks;              // thank-you dialogs shown
-    unsigned messageString;  // 0: no message
+    PageEnd end;
 };
 
 void PrintTo(const SendCase& c, std::ostream* os)
@@ -147,39 +174,27 @@ TEST_P(RouteResult, ActsOnTheRoutesResult)
                          : c.button == IDC_PRINT  ? routes.print
                                                   : routes.dial;
     route.result = c.result;
-    const int result = Run([&](CDialog& page) {
-        Click(page, c.button);
-        if (page.IsEnding())
-            return;
-        // A failure leaves the page shown, with the route still offered.
-        EXPECT_TRUE(page.IsWindowVisible());
-        EXPECT_TRUE(Enabled(page, c.button));
-        Click(page, IDCANCEL);
-    });
-    EXPECT_EQ(result, c.pageResult);
-    EXPECT_EQ(script.entered[IDD_THANK_YOU], c.thanks);
-    if (c.messageString == 0)
-        EXPECT_TRUE(messages.empty());
-    else
-        EXPECT_EQ(messages, std::vector<std::u16string>{LoadResourceString(c.messageString)});
+    PressAndExpect(c.button, c.end);
     EXPECT_EQ(routes.Count("Internet Send") + routes.Count("Print Send") + routes.Count("Dial Send"), 1);
     EXPECT_EQ(routes.journal.back(), "Dial deleted") << "routes go with the window, whatever the way out";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, RouteResult,
-    testing::Values(SendCase{"InternetSent", IDC_INTERNET, 0, IDOK, 0, 0},
-                    SendCase{"InternetTooMuchData", IDC_INTERNET, 122, IDCANCEL, 0, IDS_TOO_MUCH_DATA},
-                    SendCase{"InternetBrowserNotStarted", IDC_INTERNET, 2, IDCANCEL, 0, IDS_REGISTRATION_FAILED},
-                    SendCase{"InternetOutOfMemory", IDC_INTERNET, static_cast<LONG>(0x8007000E), IDCANCEL, 0,
-                             IDS_REGISTRATION_FAILED},
-                    SendCase{"Printed", IDC_PRINT, 1, IDOK, 1, 0},
-                    SendCase{"PrintDialogCancelled", IDC_PRINT, 2, IDCANCEL, 0, 0},
-                    SendCase{"PrintJobCancelled", IDC_PRINT, 3, IDCANCEL, 0, IDS_REGISTRATION_FAILED},
-                    SendCase{"PrintDialogFailed", IDC_PRINT, 0, IDCANCEL, 0, IDS_REGISTRATION_FAILED},
-                    SendCase{"PrintDocumentFailed", IDC_PRINT, -1, IDCANCEL, 0, IDS_REGISTRATION_FAILED},
-                    SendCase{"Dialled", IDC_DIAL, 0, IDOK, 1, 0},
-                    SendCase{"DialNotImplemented", IDC_DIAL, kNotImplemented, IDCANCEL, 0, IDS_REGISTRATION_FAILED}),
+    testing::Values(SendCase{"InternetSent", IDC_INTERNET, 0, {IDOK, 0, 0}},
+                    SendCase{"InternetTooMuchData", IDC_INTERNET, 122, {IDCANCEL, 0, IDS_TOO_MUCH_DATA}},
+                    SendCase{"InternetBrowserNotStarted", IDC_INTERNET, 2, {IDCANCEL, 0, IDS_REGISTRATION_FAILED}},
+                    SendCase{"InternetOutOfMemory",
+                             IDC_INTERNET,
+                             static_cast<LONG>(0x8007000E),
+                             {IDCANCEL, 0, IDS_REGISTRATION_FAILED}},
+                    SendCase{"Printed", IDC_PRINT, 1, {IDOK, 1, 0}},
+                    SendCase{"PrintDialogCancelled", IDC_PRINT, 2, {IDCANCEL, 0, 0}},
+                    SendCase{"PrintJobCancelled", IDC_PRINT, 3, {IDCANCEL, 0, IDS_REGISTRATION_FAILED}},
+                    SendCase{"PrintDialogFailed", IDC_PRINT, 0, {IDCANCEL, 0, IDS_REGISTRATION_FAILED}},
+                    SendCase{"PrintDocumentFailed", IDC_PRINT, -1, {IDCANCEL, 0, IDS_REGISTRATION_FAILED}},
+                    SendCase{"Dialled", IDC_DIAL, 0, {IDOK, 1, 0}},
+                    SendCase{"DialNotImplemented", IDC_DIAL, kNotImplemented, {IDCANCEL, 0, IDS_REGISTRATION_FAILED}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CompletePageTest, PrintCanBePressedAgainAfterTheDialogWasCancelled)
@@ -253,7 +268,7 @@ TEST_F(CompletePageTest, BackEndsThePageWith1016AndDeletesTheRoutes)
     AllAvailable();
     EXPECT_EQ(Run([](CDialog& page) { Click(page, IDC_BACK); }), IDC_BACK);
     const std::vector<std::string> tail(routes.journal.end() - 3, routes.journal.end());
-    EXPECT_EQ(tail, (std::vector<std::string>{"Print deleted", "Internet deleted", "Dial deleted"}));
+    EXPECT_EQ(tail, (std::vector<std::string>{"Internet deleted", "Print deleted", "Dial deleted"}));
 }
 
 TEST_F(CompletePageTest, EscapeAndTheCloseBoxActAsRegisterLater)
@@ -278,6 +293,87 @@ TEST_F(CompletePageTest, EachRunMakesAndAsksItsRoutesAfresh)
     page.DoModal();
     EXPECT_EQ(routes.Count("Internet created"), 2);
     EXPECT_EQ(routes.Count("Internet deleted"), 2);
+}
+
+// A route the page knows nothing of: it has only its entry in the list, with its
+// button, its texts and what its results mean.
+class CStandInRoute : public CTransmitMechanism {
+public:
+    explicit CStandInRoute(std::vector<std::string>& journal) : m_journal(journal) {}
+    ~CStandInRoute() override { m_journal.push_back("stand-in deleted"); }
+
+    LONG Send() override
+    {
+        m_journal.push_back("stand-in Send");
+        return 0;
+    }
+    LONG IsAvailable() override { return TRUE; }
+
+private:
+    std::vector<std::string>& m_journal;
+};
+
+struct OutcomeCase {
+    const char* name;
+    RouteOutcome outcome;
+    PageEnd end;
+};
+
+void PrintTo(const OutcomeCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ListedRoute : public CompletePageTest, public testing::WithParamInterface<OutcomeCase> {};
+
+TEST_P(ListedRoute, IsTheOnlyRouteOfferedAndItsOutcomeIsActedOn)
+{
+    const OutcomeCase& c = GetParam();
+    // The recording routes stand ready: were any route but the list's offered, they would be.
+    AllAvailable();
+    std::vector<std::string> journal;
+    SetCompletionRoutesForTest({{IDC_DIAL,
+                                 {IDC_DIAL_TEXT},
+                                 [&journal] { return std::make_unique<CStandInRoute>(journal); },
+                                 [&c](CTransmitMechanism& route) {
+                                     route.Send();
+                                     return c.outcome;
+                                 },
+                                 {}}});
+    PressAndExpect(IDC_DIAL, c.end, [](CDialog& page) {
+        for (const int id : {IDC_INTERNET, IDC_INTERNET_TEXT, IDC_PRINT, IDC_PRINT_TEXT, IDC_MAILING_NOTE})
+            EXPECT_FALSE(Enabled(page, id)) << id;
+        EXPECT_TRUE(Enabled(page, IDC_DIAL));
+        EXPECT_TRUE(Enabled(page, IDC_DIAL_TEXT));
+    });
+    EXPECT_EQ(journal, (std::vector<std::string>{"stand-in Send", "stand-in deleted"}));
+    EXPECT_TRUE(routes.journal.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Outcomes, ListedRoute,
+                         testing::Values(OutcomeCase{"SentWithThanks", RouteOutcome::Sent(true), {IDOK, 1, 0}},
+                                         OutcomeCase{"SentQuietly", RouteOutcome::Sent(false), {IDOK, 0, 0}},
+                                         OutcomeCase{"Cancelled", RouteOutcome::Cancelled(), {IDCANCEL, 0, 0}},
+                                         OutcomeCase{"FailedWithItsText",
+                                                     RouteOutcome::Failed(IDS_ADD_DEVICE_FAILED),
+                                                     {IDCANCEL, 0, IDS_ADD_DEVICE_FAILED}},
+                                         OutcomeCase{"FailedWithTheDefaultText",
+                                                     RouteOutcome::Failed(),
+                                                     {IDCANCEL, 0, IDS_REGISTRATION_FAILED}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CompletePageTest, AnEmptyListOffersNoRoute)
+{
+    AllAvailable();
+    SetCompletionRoutesForTest({});
+    EXPECT_EQ(Run([](CDialog& page) {
+                  for (const int id : {IDC_INTERNET, IDC_PRINT, IDC_DIAL})
+                      EXPECT_FALSE(Enabled(page, id)) << id;
+                  Click(page, IDCANCEL);
+              }),
+              IDCANCEL);
+    EXPECT_EQ(messages, std::vector<std::u16string>{LoadResourceString(IDS_NO_TRANSMISSION)});
+    EXPECT_TRUE(routes.journal.empty());
 }
 
 }  // namespace
