@@ -38,7 +38,7 @@ inline constexpr CustomerField kCustomerFields[] = {
     {kPropProvince, CustomerPage::Customer, 19, Required::Province, 10},
     {kPropCountry, CustomerPage::Customer, 50, Required::No, 11},
     {kPropPostalCode, CustomerPage::Customer, 11, Required::Yes, 12},
-    {kPropPhone, CustomerPage::Contact, 19, Required::No, 13},
+    {kPropPhone, CustomerPage::Contact, 19, Required::Yes, 13},
     {kPropFax, CustomerPage::Contact, 19, Required::No, 14},
     {kPropEMail, CustomerPage::Contact, 37, Required::No, 15},
     // The comment closes the printed section: it may run over several lines.
@@ -90,6 +90,25 @@ inline constexpr auto kCustomerPageOrder = CustomerFieldNames<CustomerPage::Cust
 inline constexpr auto kContactPageOrder = CustomerFieldNames<CustomerPage::Contact>();
 inline constexpr auto kCustomerRecordOrder = CustomerRecordOrder();
 inline constexpr auto kCustomerFormOrder = CustomerFormOrder();
+
+// Whether Next refuses the field blank; stateCountry: the customer's country is
+// one with states (the state is then required, else the province).
+constexpr bool IsRequired(const CustomerField& field, bool stateCountry)
+{
+    return field.required == Required::Yes || field.required == (stateCountry ? Required::State : Required::Province);
+}
+
+// The first of a page's required fields, in the table's order, that isBlank(name)
+// says is blank; null when none is.
+template <class IsBlank>
+const CustomerField* FirstBlankRequiredField(CustomerPage page, bool stateCountry, IsBlank isBlank)
+{
+    for (const CustomerField& field : kCustomerFields) {
+        if (field.page == page && IsRequired(field, stateCountry) && isBlank(field.name))
+            return &field;
+    }
+    return nullptr;
+}
 
 // The place of a field in the table; the table's size for a name not in it.
 constexpr std::size_t CustomerFieldIndex(std::u16string_view name)

@@ -4,7 +4,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Dialog.h"
 #include "platform/ui/WindowFrame.h"
-#include "res/templates/Dialog140.h"
+#include "res/templates/PrintCancelTemplate.h"
 
 // Acts on the job's abort flag and printer, which outlive it.
 class CPrintCancelDlg::CCancelWindow : public CDialog {

@@ -1,5 +1,5 @@
 #include "wizard/AboutDlg.h"
 
-#include "res/templates/Dialog100.h"
+#include "res/templates/AboutTemplate.h"
 
 CAboutDlg::CAboutDlg(CDialog*) : CDialog(g_dialog100) {}

@@ -5,7 +5,7 @@
 #include "data/PropertyNames.h"
 #include "data/RegPropertyList.h"
 #include "res/Resource.h"
-#include "res/templates/Dialog130.h"
+#include "res/templates/ApplicationRegTemplate.h"
 #include "wizard/AgentFailure.h"
 #include "wizard/DeviceRegDlg.h"
 #include "wizard/PageProtocol.h"

@@ -3,7 +3,7 @@
 #include "platform/ui/DataExchange.h"
 #include "res/Resource.h"
 #include "res/StringTable.h"
-#include "res/templates/Dialog134.h"
+#include "res/templates/CompleteRegTemplate.h"
 #include "wizard/MessageDlg.h"
 #include "wizard/ThankYouDlg.h"
 

@@ -8,10 +8,13 @@
 #include "platform/ui/Beep.h"
 #include "platform/ui/DataExchange.h"
 #include "res/Resource.h"
-#include "res/templates/Dialog132.h"
+#include "res/templates/ContactInfoTemplate.h"
 #include "wizard/AgentFailure.h"
 #include "wizard/ApplicationRegDlg.h"
 #include "wizard/DataPageNext.h"
+
+#include <algorithm>
+#include <string_view>
 
 namespace {
 
@@ -91,7 +94,31 @@ void CContactInfoDlg::LoadFromAgent()
 
 BOOL CContactInfoDlg::ValidateRequired()
 {
-    return !m_strPhone.empty();
+    return FirstBlankRequired() == 0;
+}
+
+int CContactInfoDlg::FirstBlankRequired() const
+{
+    // The page's typed fields; the newsletter choice is never blank.
+    struct Typed {
+        const char16_t* property;
+        const std::u16string* value;
+        int control;
+    };
+    const Typed typed[] = {
+        {kPropPhone, &m_strPhone, IDC_PHONE},
+        {kPropFax, &m_strFax, IDC_FAX},
+        {kPropEMail, &m_strEMail, IDC_EMAIL},
+        {kPropComment, &m_strComments, IDC_COMMENTS},
+    };
+    const auto find = [&typed](std::u16string_view name) {
+        return std::find_if(std::begin(typed), std::end(typed), [name](const Typed& t) { return t.property == name; });
+    };
+    const CustomerField* blank = FirstBlankRequiredField(CustomerPage::Contact, false, [&](std::u16string_view name) {
+        const auto field = find(name);
+        return field != std::end(typed) && field->value->empty();
+    });
+    return blank != nullptr ? find(blank->name)->control : 0;
 }
 
 void CContactInfoDlg::TrimFields()
@@ -107,9 +134,9 @@ void CContactInfoDlg::OnCommentsMaxText()
 
 void CContactInfoDlg::OnNext()
 {
-    RunDataPageNext(*this,
-                    {[this] { return StoreForNext(); }, [this] { return ValidateRequired(); }, [] { return IDC_PHONE; },
-                     [this] { return RunApplicationPage(); }, [this] { OnOK(); }, [this] { OnCancel(); }});
+    RunDataPageNext(*this, {[this] { return StoreForNext(); }, [this] { return ValidateRequired(); },
+                            [this] { return FirstBlankRequired(); }, [this] { return RunApplicationPage(); },
+                            [this] { OnOK(); }, [this] { OnCancel(); }});
 }
 
 unsigned CContactInfoDlg::StoreForNext()

@@ -28,6 +28,8 @@ private:
     void OnDestroy();
     unsigned StoreForNext();
     int RunApplicationPage();
+    // The first required field whose value is blank, or 0.
+    int FirstBlankRequired() const;
 
     std::u16string m_strComments;
     std::u16string m_strEMail;

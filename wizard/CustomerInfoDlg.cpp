@@ -8,7 +8,7 @@
 #include "platform/ui/DataExchange.h"
 #include "res/Resource.h"
 #include "res/StringTable.h"
-#include "res/templates/Dialog129.h"
+#include "res/templates/CustomerInfoTemplate.h"
 #include "wizard/AgentFailure.h"
 #include "wizard/ContactInfoDlg.h"
 #include "wizard/DataPageNext.h"
@@ -104,11 +104,15 @@ void CCustomerInfoDlg::UpdateStateProvince(BOOL bClear)
     }
 }
 
+const CCustomerInfoDlg::Field& CCustomerInfoDlg::FieldOf(std::u16string_view property)
+{
+    return *std::find_if(std::begin(kFields), std::end(kFields),
+                         [property](const Field& f) { return f.property == property; });
+}
+
 std::u16string& CCustomerInfoDlg::ValueOf(std::u16string_view property)
 {
-    const auto field = std::find_if(std::begin(kFields), std::end(kFields),
-                                    [property](const Field& f) { return f.property == property; });
-    return this->*field->value;
+    return this->*FieldOf(property).value;
 }
 
 void CCustomerInfoDlg::SaveToAgent()
@@ -150,20 +154,11 @@ BOOL CCustomerInfoDlg::ValidateRequired()
 
 int CCustomerInfoDlg::FirstBlankRequired() const
 {
-    // In the order the fields take the focus.
-    const std::pair<const std::u16string*, int> required[] = {
-        {&m_strFirstName, IDC_FIRST_NAME},
-        {&m_strLastName, IDC_LAST_NAME},
-        {&m_strAddress1, IDC_ADDRESS1},
-        {&m_strCity, IDC_CITY},
-        IsStateCountry() ? std::pair{&m_strState, IDC_STATE} : std::pair{&m_strProvince, IDC_PROVINCE},
-        {&m_strPostalCode, IDC_POSTAL_CODE},
-    };
-    for (const auto& [value, control] : required) {
-        if (value->empty())
-            return control;
-    }
-    return 0;
+    // The table's order is the order the page's fields take the focus.
+    const CustomerField* blank =
+        FirstBlankRequiredField(CustomerPage::Customer, IsStateCountry(),
+                                [this](std::u16string_view name) { return (this->*FieldOf(name).value).empty(); });
+    return blank != nullptr ? FieldOf(blank->name).control : 0;
 }
 
 void CCustomerInfoDlg::TrimFields()

@@ -37,7 +37,8 @@ private:
     BOOL IsStateCountry() const;
     // The first required field (in focus order) whose value is blank, or 0.
     int FirstBlankRequired() const;
-    // The value that holds a customer property; the property must be one of the page's.
+    // The row, and the value, of a customer property; the property must be one of the page's.
+    static const Field& FieldOf(std::u16string_view property);
     std::u16string& ValueOf(std::u16string_view property);
 
     std::u16string m_strAddress1;

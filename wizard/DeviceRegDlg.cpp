@@ -6,7 +6,7 @@
 #include "data/RegPropertyList.h"
 #include "res/Resource.h"
 #include "res/StringTable.h"
-#include "res/templates/Dialog135.h"
+#include "res/templates/DeviceRegTemplate.h"
 #include "wizard/AgentFailure.h"
 #include "wizard/CompleteRegDlg.h"
 #include "wizard/ManualDeviceDlg.h"

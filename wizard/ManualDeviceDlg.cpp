@@ -7,7 +7,7 @@
 #include "print/StringTokenizer.h"
 #include "res/Resource.h"
 #include "res/StringTable.h"
-#include "res/templates/Dialog146.h"
+#include "res/templates/ManualDeviceTemplate.h"
 #include "wizard/PropertyLists.h"
 
 #include <new>

@@ -4,7 +4,7 @@
 #include "platform/ui/DataExchange.h"
 #include "res/Resource.h"
 #include "res/StringTable.h"
-#include "res/templates/Dialog148.h"
+#include "res/templates/MessageTemplate.h"
 
 CMessageDlg::CMessageDlg(CDialog*) : CDialog(g_dialog148), m_strText(LoadResourceString(IDS_REGISTRATION_FAILED)) {}
 

@@ -1,5 +1,5 @@
 #include "wizard/ThankYouDlg.h"
 
-#include "res/templates/Dialog142.h"
+#include "res/templates/ThankYouTemplate.h"
 
 CThankYouDlg::CThankYouDlg(CDialog*) : CDialog(g_dialog142) {}

@@ -4,7 +4,7 @@
 #include "res/Images.h"
 #include "res/Resource.h"
 #include "res/StringTable.h"
-#include "res/templates/Dialog102.h"
+#include "res/templates/WelcomeTemplate.h"
 #include "wizard/AboutDlg.h"
 #include "wizard/CustomerInfoDlg.h"
 #include "wizard/PageProtocol.h"

@@ -12,6 +12,7 @@
 #include "platform/ui/Painter.h"
 #include "platform/ui/QtText.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -25,6 +26,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 
@@ -86,6 +88,37 @@ QPixmap ImagePixmap(const ImageResource* image, ControlKind kind, int size)
     return {};
 }
 
+// Alt with a letter is a mnemonic: the window's shortcuts see it first, and one
+// that matches nothing reaches the focused control as a key with text, which Qt's
+// edits, lists and combo boxes would take as typing. Nothing types it.
+class UnmatchedMnemonicFilter : public QObject {
+public:
+    using QObject::QObject;
+
+    static void InstallOnce()
+    {
+        static QPointer<QObject> installed;  // goes with the application
+        if (installed)
+            return;
+        installed = new UnmatchedMnemonicFilter(qApp);
+        qApp->installEventFilter(installed);
+    }
+
+protected:
+    bool eventFilter(QObject* target, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress || !target->isWidgetType())
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        // Ctrl+Alt is AltGr on some keyboards: those characters are typing.
+        const Qt::KeyboardModifiers modifiers = key->modifiers();
+        if (!(modifiers & Qt::AltModifier) || (modifiers & Qt::ControlModifier) || key->text().isEmpty() ||
+            !key->text().at(0).isPrint())
+            return false;
+        return qobject_cast<DialogWindow*>(static_cast<QWidget*>(target)->window()) != nullptr;
+    }
+};
+
 }  // namespace
 
 // Fonts here are wider for their average character than the templates' font, so a
@@ -115,6 +148,7 @@ DialogWindow::DialogWindow(CDialog& owner, const DialogTemplate& dialogTemplate,
     : QDialog(parent), m_owner(&owner)
 {
     InstallAccessibleControls();
+    UnmatchedMnemonicFilter::InstallOnce();
     Qt::WindowFlags flags = Qt::Dialog | Qt::WindowTitleHint | Qt::CustomizeWindowHint;
     if (dialogTemplate.style & DS_SYSMENU)
         flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
@@ -123,6 +157,16 @@ DialogWindow::DialogWindow(CDialog& owner, const DialogTemplate& dialogTemplate,
     m_units = DialogUnits::ForFont(font());
     setWindowTitle(ToQString(i18n::TranslatedText(dialogTemplate.caption ? dialogTemplate.caption : u"")));
     setFixedSize(m_units.X(dialogTemplate.cx), m_units.Y(dialogTemplate.cy));
+    // Styles draw the focus only once the keys have moved it within the window; a
+    // page's first focus is set by the program, and a user who presses Space must
+    // see which button takes it.
+    setAttribute(Qt::WA_KeyboardFocusChange);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        for (QWidget* widget : {old, now}) {
+            if (QWidget* control = ControlOf(widget))
+                update(FocusRing(*control));
+        }
+    });
 
     for (const ControlTemplate& control : dialogTemplate.controls) {
         auto slot = std::make_shared<ControlSlot>();
@@ -338,15 +382,46 @@ void DialogWindow::closeEvent(QCloseEvent* event)
         m_owner->SendSysCommand(SC_CLOSE);
 }
 
+QWidget* DialogWindow::ControlOf(QWidget* widget) const
+{
+    while (widget && !widget->isWindow() && widget->parentWidget() != this)
+        widget = widget->parentWidget();
+    return widget && !widget->isWindow() ? widget : nullptr;
+}
+
+// Around the control, on the dialog: styles differ in what (if anything) they draw
+// on a focused control (Fusion nothing on buttons, check boxes and lists; Windows
+// nothing on edits but the caret), so the dialog marks it the same way in every
+// style. Labels and group boxes show the dialog through, so the ring stays
+// visible where it passes under one.
+QRect DialogWindow::FocusRing(const QWidget& control) const
+{
+    QRect box = control.geometry();
+    if (const auto* check = qobject_cast<const QCheckBox*>(&control))
+        box.setWidth(std::min(box.width(), check->sizeHint().width()));  // the box and its text
+    return box.adjusted(-kFocusRingWidth, -kFocusRingWidth, kFocusRingWidth, kFocusRingWidth);
+}
+
 void DialogWindow::paintEvent(QPaintEvent* event)
 {
     QDialog::paintEvent(event);
-    if (!m_owner)
-        return;
     QPainter qpainter(this);
-    Painter painter{qpainter};
-    CPaintDC dc(painter);
-    m_owner->OnPaint(dc);
+    if (m_owner) {
+        Painter painter{qpainter};
+        CPaintDC dc(painter);
+        m_owner->OnPaint(dc);
+    }
+    // The window's focus control, whether or not the window is the active one, as
+    // CWnd::HasFocus has it: a page shows where Space and Enter will act as it opens.
+    QWidget* control = ControlOf(focusWidget());
+    if (control && control->isVisible()) {
+        qpainter.setRenderHint(QPainter::Antialiasing, false);
+        qpainter.setBrush(Qt::NoBrush);
+        qpainter.setPen(QPen(palette().color(QPalette::Active, QPalette::Highlight), 1));
+        const QRect ring = FocusRing(*control);
+        for (int inset = 0; inset < kFocusRingWidth; ++inset)
+            qpainter.drawRect(ring.adjusted(inset, inset, -inset - 1, -inset - 1));
+    }
 }
 
 void DialogWindow::contextMenuEvent(QContextMenuEvent* event)

@@ -60,6 +60,11 @@ protected:
 
 private:
     QWidget* CreateControl(ControlSlot& slot, const ControlTemplate& control);
+    // The top-level control of the window that holds `widget` (a combo box for its
+    // edit field), or null.
+    QWidget* ControlOf(QWidget* widget) const;
+    QRect FocusRing(const QWidget& control) const;
+    static constexpr int kFocusRingWidth = 2;
     QRect FitOneLineLabel(QLabel& label, QRect geometry, std::uint32_t style) const;
     void Connect(ControlSlot& slot);
     void NotifyOwner(Notify notify, int id);

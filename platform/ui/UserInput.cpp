@@ -13,6 +13,10 @@
 #include <QLineEdit>
 #include <QWheelEvent>
 
+// The toolkit's own entry for a key's shortcut stage, as its test library uses it.
+Q_GUI_EXPORT bool qt_sendShortcutOverrideEvent(QObject* o, ulong timestamp, int k, Qt::KeyboardModifiers mods,
+                                               const QString& text, bool autorep, ushort count);
+
 namespace ui {
 
 namespace {
@@ -101,6 +105,24 @@ void TurnWheel(const CWnd& control, int notches)
     QWheelEvent wheel(centre, widget->mapToGlobal(centre), QPoint(), QPoint(0, notches * 120), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(widget, &wheel);
+}
+
+void PressAltWith(const CDialog& dialog, char16_t letter)
+{
+    // Keys reach the active window, whose mnemonics are the ones that count.
+    if (detail::DialogWindow* window = dialog.Window())
+        QApplication::setActiveWindow(window);
+    QWidget* target = FocusTarget(dialog);
+    if (!target)
+        return;
+    const QString text(QChar{letter});
+    const int key = KeyOf(letter);
+    if (qt_sendShortcutOverrideEvent(target, 0, key, Qt::AltModifier, text, false, 1))
+        return;  // a mnemonic took it
+    QKeyEvent press(QEvent::KeyPress, key, Qt::AltModifier, text);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::AltModifier, text);
+    QApplication::sendEvent(target, &release);
 }
 
 void PressEnter(const CDialog& dialog)

@@ -7,7 +7,7 @@
 #include "print/PrintAbort.h"
 #include "res/Resource.h"
 #include "res/StringTable.h"
-#include "res/templates/Dialog140.h"
+#include "res/templates/PrintCancelTemplate.h"
 #include "tests/gdi/PdfTools.h"
 #include "tests/support/RecordingAgent.h"
 

@@ -1,7 +1,7 @@
 #include "platform/ui/DialogTemplate.h"
 #include "res/Images.h"
 #include "res/Version.h"
-#include "res/templates/Dialog102.h"
+#include "res/templates/WelcomeTemplate.h"
 
 #include <gtest/gtest.h>
 

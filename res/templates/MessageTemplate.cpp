@@ -1,4 +1,4 @@
-#include "res/templates/Dialog148.h"
+#include "res/templates/MessageTemplate.h"
 
 #include "platform/i18n/UserText.h"
 #include "res/Resource.h"

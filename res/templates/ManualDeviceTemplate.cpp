@@ -1,4 +1,4 @@
-#include "res/templates/Dialog146.h"
+#include "res/templates/ManualDeviceTemplate.h"
 
 #include "platform/i18n/UserText.h"
 #include "res/Resource.h"

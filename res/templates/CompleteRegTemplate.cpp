@@ -1,4 +1,4 @@
-#include "res/templates/Dialog134.h"
+#include "res/templates/CompleteRegTemplate.h"
 
 #include "platform/i18n/UserText.h"
 #include "res/Resource.h"

@@ -1,4 +1,4 @@
-#include "res/templates/Dialog129.h"
+#include "res/templates/CustomerInfoTemplate.h"
 
 #include "platform/i18n/UserText.h"
 #include "res/Resource.h"

@@ -1,4 +1,4 @@
-#include "res/templates/Dialog100.h"
+#include "res/templates/AboutTemplate.h"
 
 #include "platform/i18n/UserText.h"
 #include "res/Images.h"

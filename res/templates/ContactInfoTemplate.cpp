@@ -1,4 +1,4 @@
-#include "res/templates/Dialog132.h"
+#include "res/templates/ContactInfoTemplate.h"
 
 #include "platform/i18n/UserText.h"
 #include "res/Resource.h"

@@ -1,4 +1,4 @@
-#include "res/templates/Dialog102.h"
+#include "res/templates/WelcomeTemplate.h"
 
 #include "platform/i18n/UserText.h"
 #include "res/Resource.h"

@@ -1,4 +1,4 @@
-#include "res/templates/Dialog142.h"
+#include "res/templates/ThankYouTemplate.h"
 
 #include "platform/i18n/UserText.h"
 #include "res/Resource.h"

@@ -1,4 +1,4 @@
-#include "res/templates/Dialog140.h"
+#include "res/templates/PrintCancelTemplate.h"
 
 #include "platform/i18n/UserText.h"
 #include "res/Resource.h"

@@ -2,4 +2,5 @@
 
 #include "platform/ui/DialogTemplate.h"
 
+// Template 130 (IDD_APPLICATION_REG): the Application Registration page.
 extern const DialogTemplate g_dialog130;
