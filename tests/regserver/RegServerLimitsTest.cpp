@@ -552,6 +552,48 @@ TEST_F(RegServerLimits, ADatabaseRemovedUnderTheServerIsNeverAcknowledged)
     m_server.reset();
 }
 
+// SQLite maps its -shm file (the log's shared index) into memory: cut short under the server, touching
+// what was cut is a SIGBUS. The server lives on: the batch is answered 503, the connection is opened
+// anew (which rebuilds the index), and the next registration is stored.
+TEST_F(RegServerLimits, ASharedMemoryFileCutShortUnderTheServerIsSurvived)
+{
+    for (const off_t length : {0, 4096}) {
+        SCOPED_TRACE(length);
+        const std::string database = m_dir / ("cut" + std::to_string(length) + ".db");
+        CServerProcess server(database);
+        ASSERT_NE(server.port(), 0) << "the server did not start";
+        CRawConnection connection(server.port());
+        ASSERT_TRUE(connection.Send(GetRequest("Before")));
+        ASSERT_EQ(connection.ReadResponse(kAnswerWait).status, 200);
+
+        ASSERT_EQ(truncate((database + "-shm").c_str(), length), 0);
+        ASSERT_TRUE(connection.Send(GetRequest("During")));
+        const RawResponse during = connection.ReadResponse(kAnswerWait);
+        EXPECT_EQ(during.status, 503) << during.body;
+        CRawConnection next(server.port());
+        ASSERT_TRUE(next.Send(GetRequest("After")));
+        EXPECT_EQ(next.ReadResponse(kAnswerWait).status, 200);
+        ExpectStoppedCleanly(server);
+
+        const ToolRun list = RunRegServer({"list", "--db", database});
+        EXPECT_EQ(list.status, 0) << list.output;
+        EXPECT_NE(list.output.find("Before"), std::string::npos) << list.output;
+        EXPECT_NE(list.output.find("After"), std::string::npos) << list.output;
+        // Answered 503, it may have been stored or not (sent again, it would get the same number);
+        // whatever was written leaves the database whole.
+        const std::size_t stored = list.output.find("During");
+        EXPECT_TRUE(stored == std::string::npos || list.output.find("During", stored + 1) == std::string::npos);
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt* check = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_step(check), SQLITE_ROW);
+        EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), "ok");
+        sqlite3_finalize(check);
+        sqlite3_close(db);
+    }
+}
+
 TEST_F(RegServerLimits, ServesHttpsWithItsCertificate)
 {
     const TestCertificate certificate = MakeTestCertificate(m_dir.path());

@@ -1,6 +1,7 @@
 #include "tools/regserver/SqliteRegistrationStore.h"
 
 #include "tools/regserver/RegistrationListing.h"
+#include "tools/regserver/SqliteFaultGuard.h"
 #include "tools/regserver/StoreSql.h"
 
 #include <sqlite3.h>
@@ -104,13 +105,24 @@ std::string Describe(sqlite3* db, const std::string& path)
 sqlite3* OpenDatabase(const std::string& path, int flags, std::string& error)
 {
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+    const char* const vfs = GuardedSqliteVfs();
+    if (vfs == nullptr) {
+        error = path + ": cannot set up SQLite";
+        return nullptr;
+    }
+    if (sqlite3_open_v2(path.c_str(), &db, flags, vfs) != SQLITE_OK) {
         error = Describe(db, path);
         sqlite3_close(db);
         return nullptr;
     }
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     sqlite3_extended_result_codes(db, 1);
+    // The log's index is then the only file SQLite maps (see SqliteFaultGuard.h).
+    if (!Exec(db, "PRAGMA mmap_size=0")) {
+        error = Describe(db, path);
+        sqlite3_close(db);
+        return nullptr;
+    }
     return db;
 }
 
@@ -188,49 +200,107 @@ struct CSqliteRegistrationStore::Statements {
     CStatement insertItemField;
 };
 
-CSqliteRegistrationStore::CSqliteRegistrationStore(sqlite3* db, std::string path) : m_db(db), m_path(std::move(path)) {}
+CSqliteRegistrationStore::CSqliteRegistrationStore(std::string path, bool readOnly)
+    : m_path(std::move(path)), m_readOnly(readOnly)
+{
+}
 
 std::unique_ptr<CSqliteRegistrationStore> CSqliteRegistrationStore::Open(const std::string& path, bool readOnly,
                                                                          std::string& error)
 {
-    if (readOnly) {
-        sqlite3* db = OpenDatabase(path, SQLITE_OPEN_READONLY | SQLITE_OPEN_FULLMUTEX, error);
-        return db ? std::unique_ptr<CSqliteRegistrationStore>(new CSqliteRegistrationStore(db, path)) : nullptr;
-    }
-    if (!CreateOwnerOnly(path, error))
+    if (!readOnly && !CreateOwnerOnly(path, error))
         return nullptr;
-    sqlite3* db = OpenDatabase(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, error);
-    if (db == nullptr)
+    std::unique_ptr<CSqliteRegistrationStore> store(new CSqliteRegistrationStore(path, readOnly));
+    const CSqliteFaultScope guard;
+    const bool ready = store->Connect(error);
+    if (guard.Faulted())
+        error = "the database's index " + path + "-shm was cut short while opening it";
+    if (!ready || guard.Faulted())
         return nullptr;
-    std::unique_ptr<CSqliteRegistrationStore> store(new CSqliteRegistrationStore(db, path));
+    return store;
+}
+
+bool CSqliteRegistrationStore::Connect(std::string& error)
+{
+    m_db = OpenDatabase(m_path, (m_readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_FULLMUTEX,
+                        error);
+    if (m_db == nullptr || m_readOnly)
+        return m_db != nullptr;
     // WAL lets `list` read while the server writes; FULL syncs the log at every commit,
     // so that an answered registration survives a power cut.
-    if (!Exec(db, "PRAGMA journal_mode=WAL") || !Exec(db, "PRAGMA synchronous=FULL") ||
-        !Exec(db, "PRAGMA foreign_keys=ON")) {
-        error = Describe(db, path);
-        return nullptr;
+    bool ready = Exec(m_db, "PRAGMA journal_mode=WAL") && Exec(m_db, "PRAGMA synchronous=FULL") &&
+                 Exec(m_db, "PRAGMA foreign_keys=ON");
+    if (!ready)
+        error = Describe(m_db, m_path);
+    else if (!PrepareSchema(m_db, m_path, error))
+        ready = false;
+    else {
+        m_statements = std::make_unique<Statements>(m_db);
+        ready = m_statements->Ok();
+        if (!ready)
+            error = Describe(m_db, m_path);
     }
-    if (!PrepareSchema(db, path, error))
-        return nullptr;
-    store->m_statements = std::make_unique<Statements>(db);
-    if (!store->m_statements->Ok()) {
-        error = Describe(db, path);
-        return nullptr;
+    if (!ready)
+        Disconnect();
+    return ready;
+}
+
+void CSqliteRegistrationStore::Disconnect()
+{
+    m_statements.reset();
+    // From an index found cut short, closing must not checkpoint on its way out.
+    if (SqliteFaultSeen())
+        sqlite3_db_config(m_db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_close(m_db);
+    m_db = nullptr;
+}
+
+bool CSqliteRegistrationStore::Guarded(const std::function<bool(std::string&)>& work, std::string& error)
+{
+    {
+        const CSqliteFaultScope guard;
+        const bool done = (m_db != nullptr || Connect(error)) && work(error);
+        if (!guard.Faulted())
+            return done;
+        // Still under the guard: closing writes nothing more from the damaged mapping.
+        if (m_db != nullptr)
+            Disconnect();
     }
-    return store;
+    error = "the database's index " + m_path +
+            "-shm was cut short under the server (by another program); the database was opened again";
+    // A new connection maps the index anew, and SQLite rebuilds it from the log when it must. When
+    // that fails too, the next use tries again.
+    const CSqliteFaultScope guard;
+    std::string reopening;
+    if (Connect(reopening) && guard.Faulted())
+        Disconnect();
+    return false;
 }
 
 CSqliteRegistrationStore::~CSqliteRegistrationStore()
 {
-    m_statements.reset();
-    sqlite3_close(m_db);
+    if (m_db != nullptr)
+        Disconnect();
 }
 
 void CSqliteRegistrationStore::CommitBatch(std::span<PendingRegistration* const> batch)
 {
     std::lock_guard lock(m_mutex);
-    if (!m_statements)
+    if (m_readOnly)
         return FailBatch(batch, Outcome::Failed, "the database is open for reading only");
+    std::string error;
+    // Once the index was found damaged, whatever the results were, none is answered as stored.
+    if (!Guarded(
+            [&](std::string&) {
+                CommitConnected(batch);
+                return true;
+            },
+            error))
+        FailBatch(batch, Outcome::Unavailable, error);
+}
+
+void CSqliteRegistrationStore::CommitConnected(std::span<PendingRegistration* const> batch)
+{
     std::string moved;
     if (!StillTheFile(moved))
         return FailBatch(batch, Outcome::Unavailable, moved);
@@ -333,6 +403,12 @@ bool CSqliteRegistrationStore::ReadRows(const std::string& since, const std::fun
                                         std::string& error)
 {
     std::lock_guard lock(m_mutex);
+    return Guarded([&](std::string& failure) { return ReadConnected(since, take, failure); }, error);
+}
+
+bool CSqliteRegistrationStore::ReadConnected(const std::string& since,
+                                             const std::function<void(const ListingRow&)>& take, std::string& error)
+{
     // One read transaction, so that a registration stored meanwhile is either whole or absent.
     if (!Exec(m_db, "BEGIN")) {
         error = sqlite3_errmsg(m_db);
@@ -362,17 +438,21 @@ bool CSqliteRegistrationStore::ReadRows(const std::string& since, const std::fun
 bool CSqliteRegistrationStore::AcceptsWrites(std::string& error)
 {
     std::lock_guard lock(m_mutex);
-    if (!m_statements) {
+    if (m_readOnly) {
         error = "the database is open for reading only";
         return false;
     }
-    if (!StillTheFile(error))
-        return false;
-    // Takes the write lock as a commit would, and gives it back.
-    if (!Exec(m_db, "BEGIN IMMEDIATE")) {
-        error = sqlite3_errmsg(m_db);
-        return false;
-    }
-    Exec(m_db, "ROLLBACK");
-    return true;
+    return Guarded(
+        [this](std::string& failure) {
+            if (!StillTheFile(failure))
+                return false;
+            // Takes the write lock as a commit would, and gives it back.
+            if (!Exec(m_db, "BEGIN IMMEDIATE")) {
+                failure = sqlite3_errmsg(m_db);
+                return false;
+            }
+            Exec(m_db, "ROLLBACK");
+            return true;
+        },
+        error);
 }

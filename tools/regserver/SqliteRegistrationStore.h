@@ -28,15 +28,26 @@ public:
 private:
     struct Statements;
 
-    CSqliteRegistrationStore(sqlite3* db, std::string path);
+    CSqliteRegistrationStore(std::string path, bool readOnly);
+    // Opens the connection (and, to write, its statements); on failure none is left open.
+    bool Connect(std::string& error);
+    void Disconnect();
+    // Runs work on the connection, opened first when none is, under the guard against an index cut
+    // short (see SqliteFaultGuard.h). When work touched such an index, the connection is closed and
+    // opened anew, and the result is false with error saying so; else work's result.
+    bool Guarded(const std::function<bool(std::string&)>& work, std::string& error);
+    void CommitConnected(std::span<PendingRegistration* const> batch);
+    bool ReadConnected(const std::string& since, const std::function<void(const ListingRow&)>& take,
+                       std::string& error);
     // Whether the path still names the file the connection has open; else error says what became of it.
     bool StillTheFile(std::string& error) const;
     bool StoreOne(PendingRegistration& pending);
     bool StoreRows(const Registration& registration, std::string_view document, std::string_view received,
                    std::string_view digest, long long& id);
 
-    sqlite3* m_db;
+    sqlite3* m_db = nullptr;  // null after a failed reopening
     const std::string m_path;
+    const bool m_readOnly;
     std::mutex m_mutex;  // the connection
     std::unique_ptr<Statements> m_statements;
 };
