@@ -7,8 +7,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScopeGuard>
 #include <QSpinBox>
 
 #include <algorithm>
@@ -136,8 +138,17 @@ PrintDialogOutcome RunQtPrintDialog(DWORD flags, const PrintDialogHook& hook, co
     PrintDialogOutcome outcome;
     if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr)
         return outcome;
+    // Owned by the page that asks, so that the window manager gives the page back its
+    // activation when the dialog closes; the control that had the focus gets it again.
+    const QPointer<QWidget> focused = QApplication::focusWidget();
     QPrinter printer(QPrinter::HighResolution);
-    QPrintDialog dialog(&printer, nullptr);
+    QPrintDialog dialog(&printer, focused ? focused->window() : QApplication::activeWindow());
+    const auto restoreFocus = qScopeGuard([&focused] {
+        if (!focused)
+            return;
+        focused->window()->activateWindow();
+        focused->setFocus(Qt::OtherFocusReason);
+    });
     dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, (flags & PD_NOPAGENUMS) == 0);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, (flags & PD_NOSELECTION) == 0);

@@ -1,8 +1,10 @@
 #include "platform/ui/AccessibleControls.h"
 
+#include "platform/i18n/UserText.h"
 #include "platform/ui/DialogWindow.h"
 #include "platform/ui/EditWidgets.h"
 #include "platform/ui/FocusWheelComboBox.h"
+#include "platform/ui/QtText.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -347,7 +349,16 @@ public:
 
     QString text(QAccessible::Text t) const override
     {
-        return t == QAccessible::Name && isValid() ? m_index.data(Qt::DisplayRole).toString() : QString();
+        if (!isValid())
+            return {};
+        if (t == QAccessible::Name)
+            return m_index.data(Qt::DisplayRole).toString();
+        // Orca gives a check box no place in its list: the description does.
+        if (t == QAccessible::Description)
+            return ToQString(i18n::TranslatedText(USER_TEXT("Kestrin", "%1 of %2")))
+                .arg(m_index.row() + 1)
+                .arg(m_list->count());
+        return {};
     }
     void setText(QAccessible::Text, const QString&) override {}
 
@@ -370,6 +381,7 @@ public:
         state.checked = m_index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
         state.disabled = !Enabled();
         state.focusable = true;
+        state.focused = m_list->hasFocus() && m_list->currentRow() == m_index.row();
         state.invisible = !m_list->isVisible() || !m_list->viewport()->rect().intersects(m_list->visualRect(m_index));
         return state;
     }
@@ -392,7 +404,7 @@ public:
 private:
     bool Enabled() const
     {
-        return isValid() && m_list->isEnabled() && (m_list->model()->flags(m_index) & Qt::ItemIsEnabled);
+        return isValid() && m_list->isEnabled() && (m_list->model()->flags(m_index) & Qt::ItemIsUserCheckable);
     }
 
     QPointer<QListWidget> m_list;
@@ -446,6 +458,62 @@ void AnnounceCurrentEntry(QComboBox* combo)
     QAccessibleEvent event(combo, QAccessible::Focus);
     event.setChild(accessible->IndexOfEntry(combo->currentIndex()));
     QAccessible::updateAccessibility(&event);
+}
+
+void AnnounceCheckChange(QListWidget* list, int row)
+{
+    if (!list || !QAccessible::isActive())
+        return;
+    QAccessibleInterface* entry = QAccessible::queryAccessibleInterface(list)->child(row);
+    if (!entry)
+        return;
+    QAccessible::State changed;
+    changed.checked = true;
+    QAccessibleStateChangeEvent event(entry, changed);
+    QAccessible::updateAccessibility(&event);
+}
+
+namespace {
+
+// Qt announces a list that takes the focus after the entry the keyboard is on, if
+// it announces that entry at all, so that a screen reader speaks only the list.
+// The entry is announced again once the list's own announcement has gone.
+class CurrentEntryOnFocus : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn) {
+            QPointer<QListWidget> list = static_cast<QListWidget*>(watched);
+            QMetaObject::invokeMethod(
+                this,
+                [list] {
+                    if (list && list->hasFocus() && list->currentRow() >= 0)
+                        AnnounceFocus(list);
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+void AnnounceFocus(QWidget* widget)
+{
+    if (!widget || !QAccessible::isActive())
+        return;
+    QAccessibleEvent focus(widget, QAccessible::Focus);
+    if (auto* list = qobject_cast<QListWidget*>(widget); list && IsDialogControl(list) && list->currentRow() >= 0)
+        focus.setChild(list->currentRow());
+    QAccessible::updateAccessibility(&focus);
+}
+
+void AnnounceEntryOnFocus(QListWidget* list)
+{
+    list->installEventFilter(new CurrentEntryOnFocus(list));
 }
 
 void InstallAccessibleControls()

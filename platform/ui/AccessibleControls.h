@@ -8,6 +8,8 @@
 //    and whether they are enabled; the toolkit leaves greyed entries "enabled".
 
 class QComboBox;
+class QListWidget;
+class QWidget;
 
 namespace ui::detail {
 
@@ -16,5 +18,12 @@ void InstallAccessibleControls();
 
 // Tells screen readers that a closed drop-down list shows another entry.
 void AnnounceCurrentEntry(QComboBox* combo);
+// Tells screen readers that a check list's entry was ticked or unticked.
+void AnnounceCheckChange(QListWidget* list, int row);
+// Tells screen readers again where the focus is (a check list's current entry),
+// when a popup gave it back without a word.
+void AnnounceFocus(QWidget* widget);
+// Has a check list's current entry announced when the list takes the focus.
+void AnnounceEntryOnFocus(QListWidget* list);
 
 }  // namespace ui::detail

@@ -140,7 +140,7 @@ void DescribeField(QWidget* field)
     if (field->property(kRequiredProperty).toBool())
         parts << ToQString(i18n::TranslatedText(USER_TEXT("Kestrin", "Required")));
     if (auto* hint = qobject_cast<QLabel*>(field->property(kHintProperty).value<QObject*>());
-        hint && !hint->text().simplified().isEmpty())
+        hint && hint->isEnabledTo(hint->window()) && !hint->text().simplified().isEmpty())
         parts << hint->text().simplified();
     if (const UINT limit = LimitOf(field); limit < kDefaultEditLimit)
         parts << ToQString(i18n::TranslatedText(USER_TEXT("Kestrin", "Maximum length: %1"))).arg(limit);

@@ -28,9 +28,10 @@ namespace ui::detail {
 void NameFieldsAfterLabels(std::span<const ControlTemplate> controls,
                            const std::vector<std::shared_ptr<ControlSlot>>& created);
 
-// Brings a field's description up to date: "Required", the hint's text and the
-// field's length limit, in that order, as far as they apply. Called again when the
-// limit or the hint's text changes; a label that is no hint is left alone.
+// Brings a field's description up to date: "Required", the hint's text (unless the
+// hint is greyed) and the field's length limit, in that order, as far as they apply.
+// Called again when the limit or the hint's text or state changes; a label that is
+// no hint is left alone.
 void DescribeField(QWidget* field);
 void DescribeFieldOfHint(QWidget* label);
 

@@ -79,8 +79,12 @@ RECT CWnd::GetRectInDialog() const
 
 void CWnd::EnableWindow(BOOL bEnable)
 {
-    if (IsWindow())
-        m_slot->widget->setEnabled(bEnable != FALSE);
+    if (!IsWindow())
+        return;
+    m_slot->widget->setEnabled(bEnable != FALSE);
+    // A greyed hint says nothing for its field.
+    if (auto* label = qobject_cast<QLabel*>(m_slot->widget.data()))
+        ui::detail::DescribeFieldOfHint(label);
 }
 
 BOOL CWnd::IsWindowEnabled() const
@@ -422,23 +426,31 @@ void CCheckListBox::Enable(int nIndex, BOOL bEnabled)
     QListWidgetItem* item = Item(m_slot, nIndex);
     if (!item)
         return;
-    Qt::ItemFlags flags = Qt::ItemIsUserCheckable;
+    // A greyed entry stays reachable by the arrow keys, so that its state is heard;
+    // it only cannot be ticked. The list draws it greyed.
+    Qt::ItemFlags flags = Qt::ItemIsEnabled;
     if (bEnabled)
-        flags |= Qt::ItemIsEnabled;
+        flags |= Qt::ItemIsUserCheckable;
     item->setFlags(flags);
 }
 
 BOOL CCheckListBox::IsEnabled(int nIndex) const
 {
     const QListWidgetItem* item = Item(m_slot, nIndex);
-    return item && (item->flags() & Qt::ItemIsEnabled) ? TRUE : FALSE;
+    return item && (item->flags() & Qt::ItemIsUserCheckable) ? TRUE : FALSE;
 }
 
 void CCheckListBox::ToggleByUser(int nIndex)
 {
     auto* list = As<QListWidget>(m_slot);
     QListWidgetItem* item = Item(m_slot, nIndex);
-    if (!item || !list->isEnabled() || !(item->flags() & Qt::ItemIsEnabled))
+    if (!item || !list->isEnabled() || !(item->flags() & Qt::ItemIsUserCheckable))
         return;
     item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
+}
+
+int CCheckListBox::GetCaretIndex() const
+{
+    const auto* list = As<QListWidget>(m_slot);
+    return list && list->currentRow() >= 0 ? list->currentRow() : LB_ERR;
 }

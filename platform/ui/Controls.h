@@ -141,4 +141,6 @@ public:
     // The user clicks the entry's check box: toggles an enabled entry; a disabled
     // entry stays as it is.
     void ToggleByUser(int nIndex);
+    // The entry the keyboard is on (LB_ERR when none): disabled entries too.
+    int GetCaretIndex() const;
 };

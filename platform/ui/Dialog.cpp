@@ -337,7 +337,7 @@ BOOL CDialog::IsWindowVisible() const
 void CDialog::EnableWindow(BOOL bEnable)
 {
     if (m_window)
-        m_window->setEnabled(bEnable != FALSE);
+        m_window->SetPageEnabled(bEnable != FALSE);
 }
 
 std::u16string CDialog::GetWindowText() const

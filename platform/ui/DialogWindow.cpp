@@ -29,6 +29,10 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyledItemDelegate>
+
+#include <algorithm>
+#include <utility>
 
 namespace ui::detail {
 
@@ -87,6 +91,39 @@ QPixmap ImagePixmap(const ImageResource* image, ControlKind kind, int size)
     }
     return {};
 }
+
+// A check list's entry that cannot be ticked is drawn greyed, though the arrow
+// keys reach it.
+class GreyedEntryDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (!(index.flags() & Qt::ItemIsUserCheckable))
+            option->state &= ~QStyle::State_Enabled;
+    }
+};
+
+// The page's menu, opened on its first item: Qt announces a menu's item only as it
+// becomes the current one, and an item chosen before the menu shows is announced
+// while nothing of the menu can be seen yet.
+class PageMenu : public QMenu {
+public:
+    using QMenu::QMenu;
+
+protected:
+    void showEvent(QShowEvent* event) override
+    {
+        QMenu::showEvent(event);
+        const QList<QAction*> items = actions();
+        const auto first = std::find_if(items.begin(), items.end(), [](QAction* a) { return !a->isSeparator(); });
+        if (!activeAction() && first != items.end())
+            setActiveAction(*first);
+    }
+};
 
 // Alt with a letter is a mnemonic: the window's shortcuts see it first, and one
 // that matches nothing reaches the focused control as a key with text, which Qt's
@@ -235,6 +272,10 @@ QWidget* DialogWindow::CreateControl(ControlSlot& slot, const ControlTemplate& c
         auto* list = new QListWidget(this);
         list->setSelectionMode(QAbstractItemView::NoSelection);
         list->setUniformItemSizes(true);
+        list->setItemDelegate(new GreyedEntryDelegate(list));
+        connect(list, &QListWidget::itemChanged, list,
+                [list](QListWidgetItem* item) { AnnounceCheckChange(list, list->row(item)); });
+        AnnounceEntryOnFocus(list);
         widget = list;
         break;
     }
@@ -357,6 +398,18 @@ void DialogWindow::PressDefaultButton()
         m_owner->SendCommand(1);  // no default button: Enter is OK, as on the platform
 }
 
+void DialogWindow::SetPageEnabled(bool enabled)
+{
+    if (!enabled && isEnabled())
+        m_focusWhileDisabled = focusWidget();
+    setEnabled(enabled);
+    if (!enabled)
+        return;
+    const QPointer<QWidget> focused = std::exchange(m_focusWhileDisabled, nullptr);
+    if (focused && focused->isEnabled() && focused->isVisibleTo(this))
+        focused->setFocus(Qt::OtherFocusReason);
+}
+
 void DialogWindow::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {
@@ -370,8 +423,20 @@ void DialogWindow::keyPressEvent(QKeyEvent* event)
             m_owner->SendCommand(2);
         event->accept();
         return;
-    default: QDialog::keyPressEvent(event);
+    case Qt::Key_Menu:
+    case Qt::Key_F10:
+        // The keyboard's ways to the page's menu, opened where the focus is.
+        if (event->key() == Qt::Key_F10 && event->modifiers() != Qt::ShiftModifier)
+            break;
+        if (const QWidget* focused = focusWidget(); focused && focused->window() == this)
+            ShowPageMenu(focused->mapToGlobal(focused->rect().center()));
+        else
+            ShowPageMenu(mapToGlobal(rect().center()));
+        event->accept();
+        return;
+    default: break;
     }
+    QDialog::keyPressEvent(event);
 }
 
 void DialogWindow::closeEvent(QCloseEvent* event)
@@ -426,10 +491,15 @@ void DialogWindow::paintEvent(QPaintEvent* event)
 
 void DialogWindow::contextMenuEvent(QContextMenuEvent* event)
 {
+    ShowPageMenu(event->globalPos());
+}
+
+void DialogWindow::ShowPageMenu(QPoint where)
+{
     CMenu* menu = m_owner ? m_owner->GetSystemMenu(FALSE) : nullptr;
     if (!menu || menu->Items().empty())
         return;
-    QMenu popup(this);
+    PageMenu popup(this);
     for (const CMenu::Item& item : menu->Items()) {
         if (item.flags & MF_SEPARATOR) {
             popup.addSeparator();
@@ -438,9 +508,11 @@ void DialogWindow::contextMenuEvent(QContextMenuEvent* event)
         QAction* action = popup.addAction(ToQString(item.text));
         action->setData(item.id);
     }
-    const QAction* chosen = popup.exec(event->globalPos());
+    const QAction* chosen = popup.exec(where);
     if (chosen && m_owner)
         m_owner->SendSysCommand(chosen->data().toUInt());
+    else
+        AnnounceFocus(focusWidget());
 }
 
 }  // namespace ui::detail

@@ -6,6 +6,7 @@
 #include "platform/ui/DialogTemplate.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QSize>
 
 #include <map>
@@ -51,6 +52,9 @@ public:
     void SetDefaultId(int id);
     void PressDefaultButton();
     const DialogUnits& Units() const { return m_units; }
+    // The control that had the focus when the page was disabled has it again once
+    // the page is enabled, as a Windows dialog gives it back (Qt moves it away).
+    void SetPageEnabled(bool enabled);
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -59,6 +63,9 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    // The page's menu (About...), at a point on the screen; nothing when it has none.
+    void ShowPageMenu(QPoint where);
+
     QWidget* CreateControl(ControlSlot& slot, const ControlTemplate& control);
     // The top-level control of the window that holds `widget` (a combo box for its
     // edit field), or null.
@@ -75,6 +82,7 @@ private:
     std::map<int, std::shared_ptr<ControlSlot>> m_byId;
     int m_defaultId = 0;
     QEventLoop* m_loop = nullptr;
+    QPointer<QWidget> m_focusWhileDisabled;
 };
 
 }  // namespace ui::detail

@@ -107,6 +107,17 @@ void TurnWheel(const CWnd& control, int notches)
     QApplication::sendEvent(widget, &wheel);
 }
 
+void PressKey(const CWnd& control, Key key)
+{
+    CWnd(control).SetFocus();
+    QWidget* widget = control.Slot() ? control.Slot()->widget.data() : nullptr;
+    switch (key) {
+    case Key::Up: SendKey(widget, Qt::Key_Up, QString()); break;
+    case Key::Down: SendKey(widget, Qt::Key_Down, QString()); break;
+    case Key::Space: SendKey(widget, Qt::Key_Space, QStringLiteral(" ")); break;
+    }
+}
+
 void PressAltWith(const CDialog& dialog, char16_t letter)
 {
     // Keys reach the active window, whose mnemonics are the ones that count.

@@ -21,6 +21,9 @@ void CommitText(const CWnd& control, std::u16string_view commit);
 // Turns the mouse wheel over the control by notches (positive: away from the user),
 // whether or not it has the focus.
 void TurnWheel(const CWnd& control, int notches);
+// Focuses the control and presses a key in it (a check list's arrow keys and Space).
+enum class Key { Up, Down, Space };
+void PressKey(const CWnd& control, Key key);
 // Presses Alt with a letter key, as the keyboard does: the window's mnemonics see
 // it first, then the control that has the focus.
 void PressAltWith(const CDialog& dialog, char16_t letter);

@@ -481,5 +481,9 @@ Veuillez réessayer plus tard, ou choisir un autre moyen d&apos;enregistrement.<
         <source>Register now</source>
         <translation>Enregistrer maintenant</translation>
     </message>
+    <message>
+        <source>%1 of %2</source>
+        <translation>%1 sur %2</translation>
+    </message>
 </context>
 </TS>

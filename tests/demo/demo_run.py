@@ -29,8 +29,9 @@ import tempfile
 # No byte code beside the sources.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from desktop_session import (DesktopSession, check_list_entries, check_tools, children, fail,  # noqa: E402
-                             find_button, find_showing_dialog, press, tear_down, toggle, wait_for)
+from desktop_session import (DesktopSession, check_list_entries, check_tools, fail,  # noqa: E402
+                             find_application_showing, find_showing_dialog, press, tear_down, toggle, wait_for,
+                             wait_for_enabled_button)
 
 # Each run of the demo must end within this; the whole test stays well under two minutes.
 RUN_SECONDS = 50
@@ -52,14 +53,6 @@ CUSTOMER = ["firstName=Ada", "lastName=Lovelace", "company=Demo Walk Ltd", "addr
             "phone=+1 541 555 0100"]
 
 WELCOME = "Welcome to the Kestrin Product Registration Wizard!"
-
-
-def find_wizard(Atspi):
-    """The application showing the Welcome page: the only one on the test's own bus."""
-    for app in children(Atspi.get_desktop(0)):
-        if app is not None and find_showing_dialog(Atspi, app, WELCOME) is not None:
-            return app
-    return None
 
 
 def tick(Atspi, page, name):
@@ -87,13 +80,7 @@ def walk_to_completion(Atspi, app, application, device):
 
 def press_when_enabled(Atspi, window, name):
     # The completion page shows first and enables its routes once they have answered.
-    def enabled_button():
-        button = find_button(Atspi, window, name)
-        if button is not None and button.get_state_set().contains(Atspi.StateType.ENABLED):
-            return button
-        return None
-
-    wait_for(f'an enabled "{name}" button on "{window.get_name()}"', enabled_button)
+    wait_for_enabled_button(Atspi, window, name)
     press(Atspi, window, name)
 
 
@@ -188,7 +175,7 @@ def main():
         Atspi = session.Atspi
 
         demo = start_demo(scripts_run, build_dir, env, folder, "internet")
-        app = wait_for("the wizard's Welcome page", lambda: find_wizard(Atspi))
+        app = wait_for("the wizard's Welcome page", lambda: find_application_showing(Atspi, WELCOME))
         # The demo has seeded its applications and devices by now; the customer comes as an installer gives it.
         give_customer(kestrinreg, demo_data, demo_data_env)
         complete = walk_to_completion(Atspi, app, "Monitor 5.1", "Kestrin LP-620 (QS12345)")
@@ -210,7 +197,7 @@ def main():
         print("Internet: the demo server stored:\n" + stored)
 
         demo = start_demo(scripts_run, build_dir, env, folder, "print")
-        app = wait_for("the wizard's Welcome page", lambda: find_wizard(Atspi))
+        app = wait_for("the wizard's Welcome page", lambda: find_application_showing(Atspi, WELCOME))
         complete = walk_to_completion(Atspi, app, "Configurator 2.4", "Kestrin NC-1080P (NC-0042)")
         press_when_enabled(Atspi, complete, "Print")
         print_dialog = wait_for("the print dialog", lambda: find_showing_dialog(Atspi, app, "Print"))

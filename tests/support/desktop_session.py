@@ -154,6 +154,14 @@ def find_application(Atspi, pid):
     return None
 
 
+def find_application_showing(Atspi, title):
+    """The application showing a dialog titled `title` (the wizard, when its process is not the test's child)."""
+    for app in children(Atspi.get_desktop(0)):
+        if app is not None and find_showing_dialog(Atspi, app, title) is not None:
+            return app
+    return None
+
+
 def find_showing_dialog(Atspi, app, title):
     for window in children(app):
         try:
@@ -169,6 +177,17 @@ def find_button(Atspi, window, button_name):
         if accessible.get_role() == Atspi.Role.PUSH_BUTTON and accessible.get_name() == button_name:
             return accessible
     return None
+
+
+def wait_for_enabled_button(Atspi, window, button_name):
+    """The button once it is enabled (a page may enable one when something has answered)."""
+    def enabled_button():
+        button = find_button(Atspi, window, button_name)
+        if button is not None and button.get_state_set().contains(Atspi.StateType.ENABLED):
+            return button
+        return None
+
+    return wait_for(f'an enabled "{button_name}" button on "{window.get_name()}"', enabled_button)
 
 
 def press(Atspi, window, button_name):

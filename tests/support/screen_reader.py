@@ -21,7 +21,10 @@ TOOLS = [("orca", "orca"), ("speech-dispatcher", "speech-dispatcher"), ("xdotool
 # Orca's own --debug-file is written in blocks, so a test would see speech late or
 # never: Orca runs with its debug log opened line-buffered instead.
 ORCA_WITH_LIVE_LOG = """
-import runpy, sys
+import runpy, sys, types
+# Orca names its process "orca" and will not start beside another process of that name
+# of the same user: tests running side by side would refuse each other. It keeps its name.
+sys.modules["setproctitle"] = types.SimpleNamespace(setproctitle=lambda name: None)
 from orca import debug
 debug.debugLevel = debug.LEVEL_ALL
 debug.debugFile = open(sys.argv.pop(1), "w", buffering=1)

@@ -143,6 +143,35 @@ TEST(CheckListBox, SortedEntriesWithDataChecksAndDisabledEntries)
     });
 }
 
+// The arrow keys reach a greyed entry, so that a screen reader can tell its state;
+// Space ticks only entries that may be ticked.
+TEST(CheckListBox, KeysReachGreyedEntriesButDoNotTickThem)
+{
+    WithForm([](CDialog& d) {
+        CCheckListBox list(d.GetDlgItem(IDC_ITEMS));
+        list.AddString(u"Agent 2.0");
+        list.AddString(u"Monitor 5.1");
+        list.AddString(u"Viewer 1.0");
+        list.SetCheck(1, BST_CHECKED);
+        list.Enable(1, FALSE);
+
+        ui::PressKey(list, ui::Key::Down);
+        ui::PressKey(list, ui::Key::Down);
+        EXPECT_EQ(list.GetCaretIndex(), 1);
+        ui::PressKey(list, ui::Key::Space);
+        EXPECT_EQ(list.GetCheck(1), BST_CHECKED);
+        ui::PressKey(list, ui::Key::Down);
+        ui::PressKey(list, ui::Key::Space);
+        EXPECT_EQ(list.GetCaretIndex(), 2);
+        EXPECT_EQ(list.GetCheck(2), BST_CHECKED);
+
+        const std::vector<ui::AccessibleView> entries = ui::AccessibleEntriesOf(list);
+        ASSERT_EQ(entries.size(), 3u);
+        EXPECT_EQ(entries[1].description, u"2 of 3");
+        EXPECT_FALSE(entries[1].enabled);
+    });
+}
+
 TEST(Edit, SingleLineLimitRefusesTypingButNotTheProgram)
 {
     WithForm([](CDialog& d) {

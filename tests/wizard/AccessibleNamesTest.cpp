@@ -71,7 +71,8 @@ const NameCase kCases[] = {
 
     {&g_dialog146, kDialogItself, u"Manual Device Registration"},
     {&g_dialog146, IDC_PRODUCT, u"Product Name", kRequired},
-    {&g_dialog146, IDC_MODEL, u"Kestrin Model No.", u"Required. example model no.:"},
+    // The hint is greyed until a product with an example is chosen: it says nothing yet.
+    {&g_dialog146, IDC_MODEL, u"Kestrin Model No.", u"Required"},
     {&g_dialog146, IDC_SERIAL, u"Product Serial No.", kRequired},
     {&g_dialog146, IDC_MONTH, u"Purchase Date, month", kRequired},
     {&g_dialog146, IDC_DAY, u"Purchase Date, day", kRequired},
@@ -185,7 +186,7 @@ TEST(AccessibleNames, ValuesAreReadWhole)
 
 // The edit field of the product's combo box takes the focus, so it carries the
 // name and description too; the model number's field is described by its hint,
-// as the hint changes, and by its limit.
+// as the hint changes and while it is not greyed, and by its limit.
 TEST(AccessibleNames, HintsAndLimitsDescribeTheirFields)
 {
     CDialog dialog(g_dialog146);
@@ -196,11 +197,17 @@ TEST(AccessibleNames, HintsAndLimitsDescribeTheirFields)
     EXPECT_EQ(productParts[1].description, kRequired);
 
     CEdit model(dialog.GetDlgItem(IDC_MODEL));
-    dialog.GetDlgItem(IDC_EXAMPLE_MODEL).SetWindowText(u"example model no.: DL-8");
+    CWnd example = dialog.GetDlgItem(IDC_EXAMPLE_MODEL);
+    example.SetWindowText(u"example model no.: DL-8");
+    EXPECT_EQ(ui::AccessibleViewOf(model).description, u"Required");
+    example.EnableWindow(TRUE);
     EXPECT_EQ(ui::AccessibleViewOf(model).description, u"Required. example model no.: DL-8");
     model.SetLimitText(20);
     EXPECT_EQ(ui::AccessibleViewOf(model).description, u"Required. example model no.: DL-8. Maximum length: 20");
-    dialog.GetDlgItem(IDC_EXAMPLE_MODEL).SetWindowText(u"");
+    example.EnableWindow(FALSE);
+    EXPECT_EQ(ui::AccessibleViewOf(model).description, u"Required. Maximum length: 20");
+    example.EnableWindow(TRUE);
+    example.SetWindowText(u"");
     EXPECT_EQ(ui::AccessibleViewOf(model).description, u"Required. Maximum length: 20");
 
     CComboBox(dialog.GetDlgItem(IDC_PRODUCT)).LimitText(40);
