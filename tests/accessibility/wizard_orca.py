@@ -157,6 +157,9 @@ def main():
 
         press(Atspi, devices, "Next >")
         complete = page(Atspi, app, "Complete Registration")
+        # No modem here: the Dial route's text is greyed, and heard so.
+        orca.expect("the completion page, its greyed texts", [r"Complete Registration dialog",
+                                                              r"click the Dial button\.\s*\(unavailable\)"])
         # Print comes before Back in the tab order, and is enabled once the printers have answered.
         wait_for_enabled_button(Atspi, complete, "Print")
         orca.mark()
