@@ -47,6 +47,10 @@ def customer_page(orca):
     orca.expect("First Name on opening the page", [r"First Name", r"\bAda\b"])
     orca.key("Tab")
     orca.expect("M.I.", [r"M\.I\.", r"\bQ\b"])
+    # A letter past the field's limit is refused, and heard so.
+    orca.key("End")
+    orca.type("Z")
+    orca.expect("a letter past the limit refused", [r"Refused: at most 1 characters"])
     orca.key("Tab", "Tab", "Tab")
     orca.expect("Company", [r"Company"])
     orca.type("Acme Works")
