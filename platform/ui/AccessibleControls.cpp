@@ -15,6 +15,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace ui::detail {
@@ -500,6 +501,48 @@ protected:
 };
 
 }  // namespace
+
+namespace {
+
+// A notice without a widget of its own, a child of the field as far as the bus sees.
+class RefusalNotice : public QAccessibleInterface {
+public:
+    RefusalNotice(QWidget* field, QString text) : m_field(field), m_text(std::move(text)) {}
+
+    bool isValid() const override { return m_field; }
+    QObject* object() const override { return nullptr; }
+    QWindow* window() const override { return m_field ? m_field->window()->windowHandle() : nullptr; }
+    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(m_field.data()); }
+    QAccessibleInterface* child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    QString text(QAccessible::Text t) const override { return t == QAccessible::Name ? m_text : QString(); }
+    void setText(QAccessible::Text, const QString&) override {}
+    QRect rect() const override { return {}; }
+    QAccessible::Role role() const override { return QAccessible::Notification; }
+    QAccessible::State state() const override { return {}; }
+
+private:
+    QPointer<QWidget> m_field;
+    QString m_text;
+};
+
+}  // namespace
+
+void AnnounceRefusal(QWidget* field, const QString& text)
+{
+    if (!field || !QAccessible::isActive())
+        return;
+    // One notice at a time; the toolkit deletes the last one with the application.
+    static QAccessible::Id shown = 0;
+    if (shown != 0)
+        QAccessible::deleteAccessibleInterface(shown);
+    auto* notice = new RefusalNotice(field, text);
+    shown = QAccessible::registerAccessibleInterface(notice);
+    QAccessibleEvent event(notice, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&event);
+}
 
 void AnnounceFocus(QWidget* widget)
 {

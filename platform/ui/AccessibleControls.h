@@ -9,6 +9,7 @@
 
 class QComboBox;
 class QListWidget;
+class QString;
 class QWidget;
 
 namespace ui::detail {
@@ -23,6 +24,10 @@ void AnnounceCheckChange(QListWidget* list, int row);
 // Tells screen readers again where the focus is (a check list's current entry),
 // when a popup gave it back without a word.
 void AnnounceFocus(QWidget* widget);
+// Says once that the field refused an insertion, as a notification that shows:
+// Orca 43 speaks one as it shows (Qt 6.4 sends a changed description as an object,
+// which Orca cannot speak).
+void AnnounceRefusal(QWidget* field, const QString& text);
 // Has a check list's current entry announced when the list takes the focus.
 void AnnounceEntryOnFocus(QListWidget* list);
 

@@ -4,7 +4,9 @@
 #include "platform/ui/EditWidgets.h"
 #include "platform/ui/QtText.h"
 
+#include <QAccessible>
 #include <QComboBox>
+#include <QEvent>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QStringList>
@@ -120,6 +122,52 @@ void SetDescription(QWidget* widget, const QString& description)
 }
 
 }  // namespace
+
+namespace {
+
+constexpr char kGreyedNameProperty[] = "kestrinGreyedName";
+
+class GreyedStateFollower : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::EnabledChange)
+            NameGreyedText(static_cast<QLabel*>(watched));
+        return false;
+    }
+};
+
+}  // namespace
+
+void FollowGreyedState(QLabel* label)
+{
+    label->installEventFilter(new GreyedStateFollower(label));
+    NameGreyedText(label);
+}
+
+void NameGreyedText(QLabel* label)
+{
+    // A field's label carries the field's name, and says nothing of its own state.
+    const bool ours = label && label->property(kGreyedNameProperty).toBool();
+    if (!label || label->buddy() || (!label->accessibleName().isEmpty() && !ours))
+        return;
+    if (ours) {
+        label->setProperty(kGreyedNameProperty, false);
+        label->setAccessibleName(QString());
+    }
+    if (label->isEnabledTo(label->window()))
+        return;
+    // The name the toolkit gives the text (no mnemonic markers, plain text).
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(label);
+    const QString shown = accessible ? accessible->text(QAccessible::Name) : QString();
+    if (shown.trimmed().isEmpty())
+        return;
+    label->setAccessibleName(ToQString(i18n::TranslatedText(USER_TEXT("Kestrin", "%1 (unavailable)"))).arg(shown));
+    label->setProperty(kGreyedNameProperty, true);
+}
 
 QString NameFromLabel(const QString& shownLabel)
 {

@@ -7,6 +7,7 @@
 
 #include <QString>
 
+class QLabel;
 class QWidget;
 
 #include <memory>
@@ -34,6 +35,13 @@ void NameFieldsAfterLabels(std::span<const ControlTemplate> controls,
 // no hint is left alone.
 void DescribeField(QWidget* field);
 void DescribeFieldOfHint(QWidget* label);
+
+// Orca 43 reads a dialog's free texts by name alone and speaks no state of a
+// label, so a greyed text would be heard as if it applied: a greyed text that is no
+// field's label says "(unavailable)" in its name. FollowGreyedState keeps the name
+// up to date as the text is enabled or greyed; NameGreyedText as its text changes.
+void FollowGreyedState(QLabel* label);
+void NameGreyedText(QLabel* label);
 
 // A label as a name: without the required mark "*", colons and mnemonic markers.
 QString NameFromLabel(const QString& shownLabel);

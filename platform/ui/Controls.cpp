@@ -153,6 +153,7 @@ void CWnd::SetWindowText(std::u16string_view text)
         if (auto* label = qobject_cast<QLabel*>(widget)) {
             label->setText(ui::detail::LabelText(text, m_slot->style & SS_NOPREFIX));
             ui::detail::DescribeFieldOfHint(label);
+            ui::detail::NameGreyedText(label);
         } else if (auto* button = qobject_cast<QAbstractButton*>(widget))
             button->setText(qtext);
         else if (auto* group = qobject_cast<QGroupBox*>(widget))

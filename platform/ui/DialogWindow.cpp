@@ -317,6 +317,7 @@ QWidget* DialogWindow::CreateControl(ControlSlot& slot, const ControlTemplate& c
         auto* label = new QLabel(LabelText(slot.text, control.style & SS_NOPREFIX), this);
         label->setWordWrap(true);
         label->setAlignment(LabelAlignment(control.style));
+        FollowGreyedState(label);
         widget = label;
         break;
     }

@@ -1,6 +1,9 @@
 #include "platform/ui/EditWidgets.h"
 
+#include "platform/i18n/UserText.h"
+#include "platform/ui/AccessibleControls.h"
 #include "platform/ui/ControlSlot.h"
+#include "platform/ui/QtText.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QClipboard>
@@ -90,6 +93,9 @@ void LimitedLineEdit::Refuse()
 {
     if (onFull)
         onFull();
+    // A beep alone says nothing to one who does not know the limit.
+    AnnounceRefusal(
+        this, ToQString(i18n::TranslatedText(USER_TEXT("Kestrin", "Refused: at most %1 characters"))).arg(m_limit));
 }
 
 bool LimitedLineEdit::InsertByUser(const QString& text)

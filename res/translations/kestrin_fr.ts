@@ -485,5 +485,13 @@ Veuillez réessayer plus tard, ou choisir un autre moyen d&apos;enregistrement.<
         <source>%1 of %2</source>
         <translation>%1 sur %2</translation>
     </message>
+    <message>
+        <source>%1 (unavailable)</source>
+        <translation>%1 (indisponible)</translation>
+    </message>
+    <message>
+        <source>Refused: at most %1 characters</source>
+        <translation>Refusé : au plus %1 caractères</translation>
+    </message>
 </context>
 </TS>

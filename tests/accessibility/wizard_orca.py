@@ -47,6 +47,10 @@ def customer_page(orca):
     orca.expect("First Name on opening the page", [r"First Name", r"\bAda\b"])
     orca.key("Tab")
     orca.expect("M.I.", [r"M\.I\.", r"\bQ\b"])
+    # A letter past the field's limit is refused, and heard so.
+    orca.key("End")
+    orca.type("Z")
+    orca.expect("a letter past the limit refused", [r"Refused: at most 1 characters"])
     orca.key("Tab", "Tab", "Tab")
     orca.expect("Company", [r"Company"])
     orca.type("Acme Works")
@@ -157,6 +161,9 @@ def main():
 
         press(Atspi, devices, "Next >")
         complete = page(Atspi, app, "Complete Registration")
+        # No modem here: the Dial route's text is greyed, and heard so.
+        orca.expect("the completion page, its greyed texts", [r"Complete Registration dialog",
+                                                              r"click the Dial button\.\s*\(unavailable\)"])
         # Print comes before Back in the tab order, and is enabled once the printers have answered.
         wait_for_enabled_button(Atspi, complete, "Print")
         orca.mark()

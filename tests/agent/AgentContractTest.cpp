@@ -128,22 +128,9 @@ TEST_F(AgentContract, SaveAndLoadRoundTripAcrossAgents)
     EXPECT_EQ(customer.Value(1u), u"Zoë");
 
     EXPECT_NE(agent->LoadApplications(), 0);
-    ASSERT_EQ(agent->GetApplicationCount(), 2);
-    OwnedList app{{u"ID", u""}, {u"registered", u""}};
-    EXPECT_NE(agent->GetApplication(&app.list, 0), 0);
-    EXPECT_EQ(app.Value(0u), u"Monitor");
-    EXPECT_EQ(app.Value(1u), u"No");
-    EXPECT_NE(agent->GetApplication(&app.list, 1), 0);
-    EXPECT_EQ(app.Value(0u), u"Logger");
-    EXPECT_EQ(app.Value(1u), u"Yes");
-
+    EXPECT_EQ(Applications(*agent, {u"ID", u"registered"}), (ItemRows{{u"Monitor", u"No"}, {u"Logger", u"Yes"}}));
     EXPECT_NE(agent->LoadDevices(), 0);
-    ASSERT_EQ(agent->GetDeviceCount(), 1);
-    OwnedList device{{u"ID", u""}, {u"make", u""}, {u"registered", u""}};
-    EXPECT_NE(agent->GetDevice(&device.list, 0), 0);
-    EXPECT_EQ(device.Value(0u), u"D1");
-    EXPECT_EQ(device.Value(1u), u"Dock");
-    EXPECT_EQ(device.Value(2u), u"Pending");
+    EXPECT_EQ(Devices(*agent, {u"ID", u"make", u"registered"}), (ItemRows{{u"D1", u"Dock", u"Pending"}}));
 }
 
 TEST_F(AgentContract, LoadKeepsChangesNotYetSaved)
@@ -172,13 +159,7 @@ TEST_F(AgentContract, SaveMergesWithItemsAnInstallerAddedMeanwhile)
     EXPECT_NE(wizard->SaveDevices(), 0);
 
     AgentPtr later = CreateAgent();
-    ASSERT_EQ(later->GetDeviceCount(), 2);
-    OwnedList device{{u"ID", u""}, {u"registered", u""}};
-    EXPECT_NE(later->GetDevice(&device.list, 0), 0);
-    EXPECT_EQ(device.Value(0u), u"A");
-    EXPECT_EQ(device.Value(1u), u"Yes");
-    EXPECT_NE(later->GetDevice(&device.list, 1), 0);
-    EXPECT_EQ(device.Value(0u), u"B");
+    EXPECT_EQ(Devices(*later, {u"ID", u"registered"}), (ItemRows{{u"A", u"Yes"}, {u"B", u"No"}}));
 }
 
 TEST_F(AgentContract, DataFolderAndFileAreMadePrivateByTheFirstWrite)

@@ -33,6 +33,34 @@ public:
     CRegPropertyList list;
 };
 
+// The named values of each application or device, as the agent's Get gives
+// them: a row an item, empty for an item whose Get fails.
+using ItemRows = std::vector<std::vector<std::u16string>>;
+inline ItemRows Items(IRavIrezo& agent, bool devices, std::initializer_list<const char16_t*> names)
+{
+    ItemRows rows;
+    const LONG count = devices ? agent.GetDeviceCount() : agent.GetApplicationCount();
+    for (LONG i = 0; i < count; ++i) {
+        OwnedList item{};
+        for (const char16_t* name : names)
+            item.list.Insert(new CRegProperty(name, u""));
+        std::vector<std::u16string>& row = rows.emplace_back();
+        if ((devices ? agent.GetDevice(&item.list, i) : agent.GetApplication(&item.list, i)) != 0) {
+            for (UINT k = 0; k < names.size(); ++k)
+                row.push_back(item.Value(k));
+        }
+    }
+    return rows;
+}
+inline ItemRows Applications(IRavIrezo& agent, std::initializer_list<const char16_t*> names)
+{
+    return Items(agent, false, names);
+}
+inline ItemRows Devices(IRavIrezo& agent, std::initializer_list<const char16_t*> names)
+{
+    return Items(agent, true, names);
+}
+
 // One command-line switch with its values, handed to the agent.
 inline LONG Command(IRavIrezo& agent, const std::u16string& name, const std::vector<std::u16string>& values)
 {

@@ -1,4 +1,5 @@
 #include "AgentFixture.h"
+#include "tests/support/ChildProcess.h"
 
 #include <sqlite3.h>
 
@@ -86,33 +87,26 @@ TEST_F(KillDuringSave, CommittedDataSurviveAndTheDatabaseStaysWhole)
     std::mt19937 random(20261216);
     long long committed = 0;
     for (int kill = 0; kill < kKills; ++kill) {
-        int pipeFds[2];
-        ASSERT_EQ(pipe(pipeFds), 0);
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            close(pipeFds[0]);
-            SaveForever(kill, pipeFds[1]);
-        }
-        close(pipeFds[1]);
+        const PipedChild child = ForkWithPipe([kill](int reportFd) { SaveForever(kill, reportFd); });
+        ASSERT_GE(child.pid, 0);
         // Let it commit a few generations, then kill it at a varying point of
         // the next Save: a random stretch of busy work, no sleeping.
         const int reports = 1 + static_cast<int>(random() % 3);
         std::uint32_t generation = 0;
         for (int i = 0; i < reports; ++i)
-            ASSERT_EQ(read(pipeFds[0], &generation, sizeof generation), static_cast<ssize_t>(sizeof generation));
+            ASSERT_EQ(read(child.readEnd, &generation, sizeof generation), static_cast<ssize_t>(sizeof generation));
         volatile std::uint64_t spin = 0;
         for (std::uint64_t i = random() % 2000000; i > 0; --i)
             spin = spin + i;
-        ASSERT_EQ(::kill(child, SIGKILL), 0);
+        ASSERT_EQ(::kill(child.pid, SIGKILL), 0);
         int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_EQ(waitpid(child.pid, &status, 0), child.pid);
         ASSERT_TRUE(WIFSIGNALED(status)) << "child ended by itself, status " << status;
         // Reports sent before the kill but not read yet are later commits.
         std::uint32_t later = 0;
-        while (read(pipeFds[0], &later, sizeof later) == sizeof later)
+        while (read(child.readEnd, &later, sizeof later) == sizeof later)
             generation = later;
-        close(pipeFds[0]);
+        close(child.readEnd);
 
         const StoredState state = Inspect(m_database);
         SCOPED_TRACE("kill " + std::to_string(kill) + " after generation " + std::to_string(generation));

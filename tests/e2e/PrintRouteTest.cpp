@@ -3,6 +3,7 @@
 #include "tests/e2e/E2EFixture.h"
 
 #include <csignal>
+#include <memory>
 
 #include <sys/wait.h>
 
@@ -18,19 +19,40 @@ int PageCount(const std::filesystem::path& pdf)
     return info.status != 0 || at == std::string::npos ? -1 : std::stoi(info.output.substr(at + 6));
 }
 
-using PrintRoute = EndToEnd;
+// A private scheduler with one queue, and a wizard for which only Print is offered.
+class PrintRoute : public EndToEnd {
+protected:
+    void SetUp() override
+    {
+        EndToEnd::SetUp();
+        cups = std::make_unique<CCupsScheduler>(m_folder / "cups");
+        std::string error;
+        ASSERT_TRUE(cups->Start(kQueue, error)) << "no print scheduler for this test: " << error;
+        // Port 1: the probe fails at once.
+        WriteHive("127.0.0.1:1", "http://127.0.0.1:1/prodreg/kestrinregresp.cfm");
+        SeedInventory();
+    }
+    // The scheduler stops before its folder goes.
+    void TearDown() override
+    {
+        cups.reset();
+        EndToEnd::TearDown();
+    }
+
+    // The wizard printing to the queue, with more of the environment.
+    ChildRun RunWizardPrinting(std::vector<std::string> environment = {}) const
+    {
+        environment.push_back("CUPS_SERVER=" + cups->Server());
+        environment.push_back(std::string("KESTRIN_E2E_PRINTER=") + kQueue);
+        return RunWizard("print", environment);
+    }
+
+    std::unique_ptr<CCupsScheduler> cups;
+};
 
 TEST_F(PrintRoute, PrintsTheFormOnARealQueueAndRegistersTheChosenItems)
 {
-    CCupsScheduler cups(m_folder / "cups");
-    std::string error;
-    ASSERT_TRUE(cups.Start(kQueue, error)) << "no print scheduler for this test: " << error;
-    // Port 1: the probe fails at once, so only Print is offered.
-    WriteHive("127.0.0.1:1", "http://127.0.0.1:1/prodreg/kestrinregresp.cfm");
-    SeedInventory();
-
-    const ChildRun wizard =
-        RunWizard("print", {"CUPS_SERVER=" + cups.Server(), std::string("KESTRIN_E2E_PRINTER=") + kQueue});
+    const ChildRun wizard = RunWizardPrinting();
     ASSERT_TRUE(WIFEXITED(wizard.status) && WEXITSTATUS(wizard.status) == 0) << wizard.output;
     EXPECT_TRUE(Contains(wizard.output, "print-enabled=1\n")) << wizard.output;
     EXPECT_TRUE(Contains(wizard.output, "internet-enabled=0\n")) << wizard.output;
@@ -42,10 +64,10 @@ TEST_F(PrintRoute, PrintsTheFormOnARealQueueAndRegistersTheChosenItems)
     EXPECT_TRUE(Contains(wizard.output, "finished=1\n")) << wizard.output;
 
     // The scheduler hands the job to its device on its own time.
-    const std::filesystem::path printed = cups.OutputFile();
+    const std::filesystem::path printed = cups->OutputFile();
     ASSERT_TRUE(WaitUntil([&] { return PageCount(printed) > 0; }, std::chrono::seconds(90)))
         << "no printed file at " << printed << "; scheduler log:\n"
-        << cups.ErrorLog();
+        << cups->ErrorLog();
     EXPECT_EQ(PageCount(printed), 1);
     const std::string text = RunProgram({"/usr/bin/pdftotext", "-layout", printed.string(), "-"}).output;
     for (const char* expected :
@@ -73,20 +95,14 @@ TEST_F(PrintRoute, PrintsTheFormOnARealQueueAndRegistersTheChosenItems)
 // it without end) and says that it does not answer.
 TEST_F(PrintRoute, AStoppedSchedulerIsToldBeforeThePrintDialog)
 {
-    CCupsScheduler cups(m_folder / "cups");
-    std::string error;
-    ASSERT_TRUE(cups.Start(kQueue, error)) << "no print scheduler for this test: " << error;
-    WriteHive("127.0.0.1:1", "http://127.0.0.1:1/prodreg/kestrinregresp.cfm");
-    SeedInventory();
     struct Resume {
         pid_t pid;
         ~Resume() { kill(pid, SIGCONT); }
-    } resume{cups.Pid()};
+    } resume{cups->Pid()};
 
-    const ChildRun wizard = RunWizard(
-        "print", {"CUPS_SERVER=" + cups.Server(), std::string("KESTRIN_E2E_PRINTER=") + kQueue,
-                  "KESTRIN_E2E_FAULT_AT=" + std::to_string(IDD_COMPLETE_REG),
-                  "KESTRIN_E2E_FAULT=kill -STOP " + std::to_string(cups.Pid()), "LANGUAGE=", "LC_ALL=C.UTF-8"});
+    const ChildRun wizard = RunWizardPrinting({"KESTRIN_E2E_FAULT_AT=" + std::to_string(IDD_COMPLETE_REG),
+                                               "KESTRIN_E2E_FAULT=kill -STOP " + std::to_string(cups->Pid()),
+                                               "LANGUAGE=", "LC_ALL=C.UTF-8"});
     ASSERT_TRUE(WIFEXITED(wizard.status) && WEXITSTATUS(wizard.status) == 0) << wizard.output;
     EXPECT_TRUE(Contains(wizard.output, "print-enabled=1\n")) << wizard.output;
     EXPECT_TRUE(Contains(wizard.output, "fault-status=0\n")) << wizard.output;

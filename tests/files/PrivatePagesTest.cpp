@@ -1,4 +1,5 @@
 #include "platform/files/PrivatePages.h"
+#include "tests/support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -13,12 +14,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-unsigned ModeOf(const fs::path& path)
-{
-    struct stat status {};
-    return lstat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
-}
 
 // A home of its own for each test: runtime folder, cache home and home.
 class PrivatePagesTest : public testing::Test {

@@ -16,29 +16,14 @@ namespace {
 
 void FillDemoData(CRecordingAgent& agent)
 {
-    agent.customer = {{u"firstName", u"Margaret"},
-                      {u"mi", u"E"},
-                      {u"lastName", u"Hamilton"},
-                      {u"title", u"Director"},
-                      {u"company", u"Apollo Guidance Systems"},
-                      {u"address1", u"75 Cambridge Parkway"},
-                      {u"address2", u"Suite 200"},
-                      {u"city", u"Cambridge"},
-                      {u"state", u"MA"},
-                      {u"country", u"UNITED STATES OF AMERICA"},
-                      {u"postalCode", u"02142"},
-                      {u"phone", u"+1 617 555 0199"},
-                      {u"eMail", u"m.hamilton@example.com"},
-                      {u"mailList", u"Yes"},
-                      {u"comment", u"Please send the calibration notes."}};
+    agent.customer = CRecordingAgent::CompleteCustomer();
+    agent.customer.insert(agent.customer.end(), {{u"phone", u"+1 512 555 0199"},
+                                                 {u"eMail", u"ann.carter@example.com"},
+                                                 {u"mailList", u"Yes"},
+                                                 {u"comment", u"Please send the calibration notes."}});
     agent.applications = {
         CRecordingAgent::PendingApplication(u"Kestrin Monitor"),
-        {{u"ID", u"Kestrin Label Studio"},
-         {u"majorRev", u"2"},
-         {u"minorRev", u"4"},
-         {u"os", u"Windows 11"},
-         {u"installDate", u"11/02/2026"},
-         {u"registered", u"Pending"}},
+        CRecordingAgent::PendingApplication(u"Kestrin Label Studio"),
         {{u"ID", u"Kestrin Updater"},
          {u"majorRev", u"1"},
          {u"minorRev", u"0"},
@@ -47,16 +32,8 @@ void FillDemoData(CRecordingAgent& agent)
          {u"registered", u"Yes"}},
     };
     agent.devices = {
-        {{u"make", u"Label Printer"},
-         {u"model", u"LP-620"},
-         {u"ID", u"LP620-004417"},
-         {u"purchaseDate", u"12/01/2026"},
-         {u"registered", u"Pending"}},
-        {{u"make", u"Data Logger"},
-         {u"model", u"DL-8"},
-         {u"ID", u"DL8-120003"},
-         {u"purchaseDate", u"11/20/2026"},
-         {u"registered", u"Pending"}},
+        CRecordingAgent::PendingDevice(u"LP620-004417"),
+        CRecordingAgent::PendingDevice(u"DL8-120003", u"Data Logger", u"DL-8"),
         {{u"make", u"Network Camera"},
          {u"model", u"NC-1080P"},
          {u"ID", u"NC-77810"},

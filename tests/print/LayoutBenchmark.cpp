@@ -19,12 +19,7 @@ CRecordingAgent MakeAgent(int devices)
                       {u"city", u"London"},   {u"country", u"UNITED KINGDOM"}, {u"postalCode", u"SW1Y 4JH"}};
     agent.applications = {CRecordingAgent::PendingApplication(u"Monitor")};
     for (int i = 0; i < devices; ++i) {
-        const std::u16string n = WidenLatin1(std::to_string(i));
-        agent.devices.push_back({{u"make", u"Label Printer"},
-                                 {u"model", u"LP-620"},
-                                 {u"ID", u"SN" + n},
-                                 {u"purchaseDate", u"01/02/2026"},
-                                 {u"registered", u"Pending"}});
+        agent.devices.push_back(CRecordingAgent::PendingDevice(u"SN" + WidenLatin1(std::to_string(i))));
     }
     return agent;
 }

@@ -47,11 +47,17 @@ LOGFONT Underlined(LONG height)
     return LOGFONT{height, FW_NORMAL, 0, 1};
 }
 
+// The recording device's page: its size and the height of a line in its stock font.
+struct Page {
+    int width;
+    int height;
+    int defaultCell;
+};
+constexpr Page kPage{800, 1000, 100};
+
 struct LayoutCase {
     const char* name;
-    int pageWidth;
-    int pageHeight;
-    int defaultCell;
+    Page page;
     std::vector<CReportLine> items;
     std::vector<Drawn> expected;
     int pages;
@@ -71,7 +77,7 @@ TEST_P(LayoutTest, DrawsEveryPieceWhereItBelongs)
     std::vector<CReportLine> items = c.items;
     for (CReportLine& item : items)
         list.insert(&item);
-    CRecordingDC dc(c.pageWidth, c.pageHeight, c.defaultCell);
+    CRecordingDC dc(c.page.width, c.page.height, c.page.defaultCell);
     CRegPrinter printer;
     printer.Print(list, &dc);
 
@@ -93,46 +99,34 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, LayoutTest,
     testing::Values(
         LayoutCase{"LineThatFitsExactlyStays",
-                   800,
-                   1000,
-                   100,
+                   kPage,
                    {Line(u"a", 600, 1), Line(u"b", 400, 1)},
                    {{1, 0, 0, u"a", Underlined(600)}, {1, 0, 600, u"b", Underlined(400)}},
                    1},
         LayoutCase{
             "OneUnitMoreStartsANewPage",
-            800,
-            1000,
-            100,
+            kPage,
             {Line(u"a", 600, 1), Line(u"b", 401, 1), Line(u"c", 100, 1)},
             {{1, 0, 0, u"a", Underlined(600)}, {2, 0, 0, u"b", Underlined(401)}, {2, 0, 401, u"c", Underlined(100)}},
             2},
         LayoutCase{"EightColumnsAndThreeTabs",
-                   803,
-                   1000,
-                   100,
+                   {803, 1000, 100},
                    {Line(u"first\t\t\tsecond", 0, 0, 8)},
                    {{1, 0, 0, u"first", kStock}, {1, 300, 0, u"second", kStock}},
                    1},
         LayoutCase{
             "ApplicationRowColumns",
-            800,
-            1000,
-            100,
+            kPage,
             {Line(u"Monitor 5.1\t\t\tLinux\t\t12/16/2026", 0, 0, 8)},
             {{1, 0, 0, u"Monitor 5.1", kStock}, {1, 300, 0, u"Linux", kStock}, {1, 500, 0, u"12/16/2026", kStock}},
             1},
         LayoutCase{"TrailingNewlineAdvancesAnEmptyLine",
-                   800,
-                   1000,
-                   100,
+                   kPage,
                    {Line(u"one\n"), Line(u"a\n\nb")},
                    {{1, 0, 0, u"one", kStock}, {1, 0, 200, u"a", kStock}, {1, 0, 400, u"b", kStock}},
                    1},
         LayoutCase{"UnderlineOnlyGetsTheDefaultHeightAndTheNextItemTheKeptFont",
-                   800,
-                   1000,
-                   100,
+                   kPage,
                    {Line(u"u", 0, 1), Line(u"plain"), Line(u"bold", 0, 0, 1, 1), Line(u"italic", 0, 0, 1, 0, 1)},
                    {{1, 0, 0, u"u", Underlined(0)},
                     {1, 0, 100, u"plain", kStock},
@@ -140,23 +134,17 @@ INSTANTIATE_TEST_SUITE_P(
                     {1, 0, 300, u"italic", LOGFONT{0, FW_NORMAL, 1, 0}}},
                    1},
         LayoutCase{"SixColumnsLabelAndValue",
-                   600,
-                   1000,
-                   100,
+                   {600, 1000, 100},
                    {Line(u"Mail:\tKestrin\n\tSuite 400", 0, 0, 6)},
                    {{1, 0, 0, u"Mail:", kStock}, {1, 100, 0, u"Kestrin", kStock}, {1, 100, 100, u"Suite 400", kStock}},
                    1},
         LayoutCase{"ZeroColumnsCountAsOne",
-                   800,
-                   1000,
-                   100,
+                   kPage,
                    {Line(u"a\tb", 0, 0, 0)},
                    {{1, 0, 0, u"a", kStock}, {1, 800, 0, u"b", kStock}},
                    1},
         LayoutCase{"FontTallerThanThePageFallsBackToTheKeptFont",
-                   800,
-                   1000,
-                   100,
+                   kPage,
                    {Line(u"x", 100, 1), Line(u"huge\nrest", 1500, 1), Line(u"after", 200, 1)},
                    {{1, 0, 0, u"x", Underlined(100)},
                     {1, 0, 100, u"huge", kStock},
@@ -164,9 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {1, 0, 300, u"after", Underlined(200)}},
                    1},
         LayoutCase{"LineTallerThanThePageInAnyFontPrintsAtTheTopOfAPage",
-                   800,
-                   1000,
-                   1500,
+                   {800, 1000, 1500},
                    {Line(u"small", 100, 1), Line(u"tall"), Line(u"tall again"), Line(u"small again", 100, 1)},
                    {{1, 0, 0, u"small", Underlined(100)},
                     {2, 0, 0, u"tall", kStock},

@@ -59,11 +59,7 @@ protected:
     void SetUp() override
     {
         agent.customer = {{u"firstName", u"Ada"}, {u"lastName", u"Lovelace"}};
-        agent.devices = {{{u"make", u"Label Printer"},
-                          {u"model", u"LP-620"},
-                          {u"ID", u"SN1"},
-                          {u"purchaseDate", u"01/02/2026"},
-                          {u"registered", u"Pending"}}};
+        agent.devices = {CRecordingAgent::PendingDevice(u"SN1")};
         g_pAgent = &agent;
         SetPrinterDCFactoryForTests([this](const PrinterChoice& choice) {
             chosen = choice;

@@ -123,11 +123,7 @@ TEST_F(ReportCompositionTest, KnownAgentGivesTheFormItemByItem)
         {{u"ID", u"NoRevisions"}, {u"registered", u"Pending"}},
     };
     agent.devices = {
-        {{u"make", u"Label Printer"},
-         {u"model", u"LP-620"},
-         {u"ID", u"SN1"},
-         {u"purchaseDate", u"01/02/2026"},
-         {u"registered", u"Pending"}},
+        CRecordingAgent::PendingDevice(u"SN1"),
         {{u"make", u"Data Logger"}, {u"model", u"DL-8"}, {u"ID", u"SN2"}, {u"registered", u"Yes"}},
         {{u"make", u"Docking Station"}, {u"ID", u"SN3"}, {u"registered", u"Pending"}},
     };

@@ -43,4 +43,23 @@ TEST(AdmissionControl, OnlyTheCapInAllCanBeEasedByAnIdleConnection)
     EXPECT_TRUE(admission.OnlyServerFull("192.0.2.1", false));
 }
 
+TEST(AdmissionControl, KnowsTheMostConnectionsAnyClientHolds)
+{
+    CAdmissionControl admission(100, 10);
+    EXPECT_EQ(admission.LargestHolding(), 0u);
+    for (const char* address : {"192.0.2.1", "192.0.2.1", "192.0.2.1", "192.0.2.2", "2001:db8::1", "2001:db8::2"})
+        admission.Enter(address, Verdict::Serve);
+    admission.Enter("192.0.2.3", Verdict::Refuse);  // refused ones hold nothing
+    EXPECT_EQ(admission.LargestHolding(), 3u);
+    EXPECT_EQ(admission.ConnectionsOfCounted("2001:db8::/64"), 2u);
+    admission.Leave("192.0.2.1", Verdict::Serve);
+    admission.Leave("192.0.2.1", Verdict::Serve);
+    EXPECT_EQ(admission.LargestHolding(), 2u);
+    admission.Leave("2001:db8::1", Verdict::Serve);
+    EXPECT_EQ(admission.LargestHolding(), 1u);
+    for (const char* address : {"192.0.2.1", "192.0.2.2", "2001:db8::2"})
+        admission.Leave(address, Verdict::Serve);
+    EXPECT_EQ(admission.LargestHolding(), 0u);
+}
+
 }  // namespace

@@ -187,6 +187,24 @@ TEST_F(RegServerLimits, ConnectionsOverTheCapsAreAnswered503AndIdleOnesGiveWay)
     EXPECT_EQ(Stored(), 2);
 }
 
+// A crowd that came at once fills the server with connections none of which has idled a moment yet:
+// a newcomer still finds room, at the cost of the crowding client's oldest connection.
+TEST_F(RegServerLimits, ANewcomerFindsRoomAmongACrowdJustArrived)
+{
+    Start({"--max-connections", "40", "--max-client-connections", "64"});
+    std::vector<std::unique_ptr<CRawConnection>> crowd;
+    for (int i = 0; i < 40; ++i) {
+        crowd.push_back(std::make_unique<CRawConnection>(Port(), "127.0.0.2"));
+        ASSERT_TRUE(crowd.back()->connected());
+    }
+    CRawConnection newcomer(Port(), "127.0.0.3");
+    ASSERT_TRUE(newcomer.Send(GetRequest("Newcomer")));
+    EXPECT_EQ(newcomer.ReadResponse(kAnswerWait).status, 200);
+    // Closed before the answer went out; well before idle connections are closed (5 s).
+    EXPECT_TRUE(crowd.front()->WaitForClose(2s));
+    EXPECT_EQ(Stored(), 1);
+}
+
 TEST_F(RegServerLimits, EveryRefusedConnectionIsTold503)
 {
     Start({"--max-connections", "1"});

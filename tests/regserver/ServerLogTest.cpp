@@ -1,3 +1,4 @@
+#include "tests/support/ChildProcess.h"
 #include "tools/regserver/ServerLog.h"
 
 #include <sys/wait.h>
@@ -51,13 +52,8 @@ TEST(RepeatLimiter, HoldsBackARepeatingFailureAndCountsIt)
 // Lines far longer than a pipe writes at once, from many threads: each arrives whole.
 TEST(ServerLog, LinesOfThreadsNeverRunTogether)
 {
-    int pipeEnds[2];
-    ASSERT_EQ(pipe(pipeEnds), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(pipeEnds[0]);
-        dup2(pipeEnds[1], STDOUT_FILENO);
+    const PipedChild child = ForkWithPipe([](int writeEnd) {
+        dup2(writeEnd, STDOUT_FILENO);
         std::vector<std::thread> threads;
         for (char letter = 'a'; letter < 'i'; ++letter) {
             threads.emplace_back([letter] {
@@ -67,16 +63,15 @@ TEST(ServerLog, LinesOfThreadsNeverRunTogether)
         }
         for (std::thread& thread : threads)
             thread.join();
-        std::_Exit(0);
-    }
-    close(pipeEnds[1]);
+    });
+    ASSERT_GE(child.pid, 0);
     std::string received;
     char buffer[65536];
-    for (ssize_t got; (got = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+    for (ssize_t got; (got = read(child.readEnd, buffer, sizeof buffer)) > 0;)
         received.append(buffer, static_cast<std::size_t>(got));
-    close(pipeEnds[0]);
+    close(child.readEnd);
     int status = 0;
-    waitpid(child, &status, 0);
+    waitpid(child.pid, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 
     std::size_t lines = 0;

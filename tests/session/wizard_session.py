@@ -87,6 +87,14 @@ def expect_stored(kestrinreg, env, as_user, values, what):
         fail(f"after {what}, /list lacks {missing}:\n{stored}")
 
 
+def end_by_signal(wizard, signal_number, kestrinreg, env, as_user, typed):
+    """The signal ends the wizard, and what was typed is stored."""
+    what = signal.Signals(signal_number).name
+    wizard.process.send_signal(signal_number)
+    expect_ended_by(wizard, signal_number, what)
+    expect_stored(kestrinreg, env, as_user, typed, what)
+
+
 def main():
     kestrinreg, folder, env, as_user = wizard_test_setup(__doc__, REQUIRED_TOOLS, "kestrin-session-")
     env.update({"LC_ALL": "C.UTF-8", "LANGUAGE": ""})
@@ -94,6 +102,10 @@ def main():
     session = None
     wizards = []
     passed = False
+    def start(name):
+        wizards.append(Wizard(kestrinreg, env, folder, name))
+        return wizards[-1]
+
     try:
         session = DesktopSession(folder, env)
         Atspi = session.Atspi
@@ -104,33 +116,25 @@ def main():
                        env=env, check=True, stdout=subprocess.DEVNULL, timeout=WAIT_SECONDS)
 
         # SIGTERM with typed values on the Customer page.
-        wizard = Wizard(kestrinreg, env, folder, "sigterm")
-        wizards.append(wizard)
+        wizard = start("sigterm")
         _, customer = open_customer_page(Atspi, wizard)
         type_into(Atspi, customer, "First Name", "Grace")
         type_into(Atspi, customer, "City", "Arlington")
-        wizard.process.send_signal(signal.SIGTERM)
-        expect_ended_by(wizard, signal.SIGTERM, "SIGTERM")
-        expect_stored(kestrinreg, env, as_user, {"firstName": "Grace", "city": "Arlington"}, "SIGTERM")
+        end_by_signal(wizard, signal.SIGTERM, kestrinreg, env, as_user, {"firstName": "Grace", "city": "Arlington"})
 
         # SIGHUP with typed values on the Customer page and on the Contact page above it.
-        wizard = Wizard(kestrinreg, env, folder, "sighup")
-        wizards.append(wizard)
+        wizard = start("sighup")
         app, customer = open_customer_page(Atspi, wizard)
         type_into(Atspi, customer, "Last Name", "Hopper")
         press(Atspi, customer, "Next >")
         contact = wait_for("the Contact page", lambda: find_showing_dialog(Atspi, app, CONTACT))
         type_into(Atspi, contact, "Fax", "555-0199")
-        wizard.process.send_signal(signal.SIGHUP)
-        expect_ended_by(wizard, signal.SIGHUP, "SIGHUP")
-        expect_stored(kestrinreg, env, as_user, {"lastName": "Hopper", "fax": "555-0199"}, "SIGHUP")
+        end_by_signal(wizard, signal.SIGHUP, kestrinreg, env, as_user, {"lastName": "Hopper", "fax": "555-0199"})
 
         # One wizard per user: a second start hands over to the first and ends.
-        wizard = Wizard(kestrinreg, env, folder, "display")
-        wizards.append(wizard)
+        wizard = start("display")
         open_customer_page(Atspi, wizard)
-        second = Wizard(kestrinreg, env, folder, "second")
-        wizards.append(second)
+        second = start("second")
         status = second.wait("a second start")
         if status != 0:
             fail(f"a second start ended with status {status}:\n{second.output()}")

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 
 extern char** environ;
 
@@ -77,4 +78,23 @@ long long OutputNumber(const ChildRun& run, const std::string& name)
 {
     const std::size_t at = run.output.find(name + "=");
     return at == std::string::npos ? -1 : std::stoll(run.output.substr(at + name.size() + 1));
+}
+
+PipedChild ForkWithPipe(const std::function<void(int writeEnd)>& body)
+{
+    int ends[2];
+    if (pipe(ends) != 0)
+        return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(ends[0]);
+        body(ends[1]);
+        std::_Exit(0);
+    }
+    close(ends[1]);
+    if (pid < 0) {
+        close(ends[0]);
+        return {};
+    }
+    return {pid, ends[0]};
 }

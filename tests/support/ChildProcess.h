@@ -1,5 +1,8 @@
 #pragma once
 
+#include <sys/types.h>
+
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,3 +25,13 @@ ChildRun RunChild(std::vector<std::string> argv, const std::vector<std::string>&
 
 // The number after "name=" in the output, or -1.
 long long OutputNumber(const ChildRun& run, const std::string& name);
+
+// A forked child writing into a pipe that the parent reads.
+struct PipedChild {
+    pid_t pid = -1;  // -1 when the pipe or the fork failed
+    int readEnd = -1;
+};
+
+// Forks: the child runs `body` with the pipe's write end and ends with status 0
+// when it returns. The parent gets the read end, and closes it when done.
+PipedChild ForkWithPipe(const std::function<void(int writeEnd)>& body);

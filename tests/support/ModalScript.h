@@ -7,6 +7,8 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <utility>
+#include <vector>
 
 // Routes the modal test hook by template id for the lifetime of the object;
 // each step acts on its dialog and ends it. Counts how often each id ran. A step
@@ -43,3 +45,16 @@ public:
     std::map<unsigned, int> entered;
     std::set<unsigned> optional;
 };
+
+// Runs a new Dialog modally once for each way of ending it (the step for its
+// template id); each run must end with that way's code.
+template <class Dialog>
+void ExpectEachWayEndsWith(unsigned templateId, const std::vector<std::pair<ModalScript::Step, int>>& ways)
+{
+    for (std::size_t i = 0; i < ways.size(); ++i) {
+        Dialog dialog;
+        ModalScript script;
+        script.steps[templateId] = ways[i].first;
+        EXPECT_EQ(dialog.DoModal(), ways[i].second) << "way " << i;
+    }
+}

@@ -255,3 +255,28 @@ CRecordingAgent::Record CRecordingAgent::PendingApplication(std::u16string id)
     return {{u"ID", std::move(id)},          {u"majorRev", u"5"},        {u"minorRev", u"1"}, {u"os", u"Linux"},
             {u"installDate", u"12/16/2026"}, {u"registered", u"Pending"}};
 }
+
+CRecordingAgent::Record CRecordingAgent::CompleteCustomer()
+{
+    return {{u"firstName", u"Ann"},
+            {u"mi", u"B"},
+            {u"lastName", u"Carter"},
+            {u"title", u"Dr."},
+            {u"company", u"Acme"},
+            {u"address1", u"1 Main St"},
+            {u"address2", u"Suite 2"},
+            {u"city", u"Austin"},
+            {u"state", u"TX"},
+            {u"province", u""},
+            {u"country", u"UNITED STATES OF AMERICA"},
+            {u"postalCode", u"78701"}};
+}
+
+CRecordingAgent::Record CRecordingAgent::PendingDevice(std::u16string id, std::u16string make, std::u16string model)
+{
+    return {{u"make", std::move(make)},
+            {u"model", std::move(model)},
+            {u"ID", std::move(id)},
+            {u"purchaseDate", u"01/02/2026"},
+            {u"registered", u"Pending"}};
+}

@@ -50,6 +50,12 @@ public:
     // A pending application with every property that the form and the
     // document show: version 5.1, Linux, installed 12/16/2026.
     static Record PendingApplication(std::u16string id);
+    // A complete United States customer: every field of the Customer page.
+    static Record CompleteCustomer();
+    // A pending device with every property that the form and the document
+    // show, bought on 01/02/2026; a Label Printer LP-620 unless named.
+    static Record PendingDevice(std::u16string id, std::u16string make = u"Label Printer",
+                                std::u16string model = u"LP-620");
 
     Record customer;
     std::vector<Record> applications;

@@ -6,6 +6,8 @@
 #include <sstream>
 #include <system_error>
 
+#include <sys/stat.h>
+
 CTempFolder::CTempFolder(std::string_view prefix)
 {
     std::string pattern = (std::filesystem::temp_directory_path() / prefix).string() + "-XXXXXX";
@@ -31,4 +33,10 @@ std::string ReadFileBytes(const std::filesystem::path& path)
     std::ostringstream bytes;
     bytes << in.rdbuf();
     return bytes.str();
+}
+
+unsigned ModeOf(const std::filesystem::path& path)
+{
+    struct stat status {};
+    return lstat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
 }

@@ -25,3 +25,6 @@ private:
 
 // The whole file, byte for byte; empty when it cannot be read.
 std::string ReadFileBytes(const std::filesystem::path& path);
+
+// The permission bits of path itself (a link is not followed); 0 when there is nothing there.
+unsigned ModeOf(const std::filesystem::path& path);

@@ -144,32 +144,30 @@ def descendants(accessible):
         yield from descendants(child)
 
 
-def find_application(Atspi, pid):
-    for app in children(Atspi.get_desktop(0)):
+def first_child(accessible, matches):
+    """The first child for which matches holds; None when none does. A child
+    that goes while it is being read does not match."""
+    for child in children(accessible):
         try:
-            if app is not None and app.get_process_id() == pid:
-                return app
+            if child is not None and matches(child):
+                return child
         except Exception:
             pass
     return None
+
+
+def find_application(Atspi, pid):
+    return first_child(Atspi.get_desktop(0), lambda app: app.get_process_id() == pid)
 
 
 def find_application_showing(Atspi, title):
     """The application showing a dialog titled `title` (the wizard, when its process is not the test's child)."""
-    for app in children(Atspi.get_desktop(0)):
-        if app is not None and find_showing_dialog(Atspi, app, title) is not None:
-            return app
-    return None
+    return first_child(Atspi.get_desktop(0), lambda app: find_showing_dialog(Atspi, app, title) is not None)
 
 
 def find_showing_dialog(Atspi, app, title):
-    for window in children(app):
-        try:
-            if window.get_name() == title and window.get_state_set().contains(Atspi.StateType.SHOWING):
-                return window
-        except Exception:
-            pass
-    return None
+    return first_child(app, lambda window: window.get_name() == title
+                       and window.get_state_set().contains(Atspi.StateType.SHOWING))
 
 
 def find_button(Atspi, window, button_name):

@@ -33,7 +33,8 @@ runpy.run_path("/usr/bin/orca", run_name="__main__")
 """
 
 # SPEECH OUTPUT: 'the text' then, as the case may be, a voice and the voice's settings.
-SPEECH = re.compile(r"SPEECH OUTPUT: '(.*?)'(?: voice=\S+)?\s*(?:\{.*)?$")
+SPEECH_START = "SPEECH OUTPUT: '"
+SPEECH = re.compile(r"SPEECH OUTPUT: '(.*?)'(?: voice=\S+)?\s*(?:\{.*)?$", re.S)
 # Orca says this once it listens to the desktop.
 READY = "Screen reader on."
 
@@ -93,9 +94,23 @@ class ScreenReader:
         """Everything Orca has said since `start` lines of its speech."""
         try:
             with open(self.log_path, encoding="utf-8", errors="replace") as log:
-                lines = [match.group(1) for match in map(SPEECH.search, log) if match]
+                text = log.read()
         except FileNotFoundError:
             return []
+        # A text of several lines (a page's texts) goes on, indented, on the log's next lines.
+        lines, pending = [], None
+        for line in text.splitlines():
+            if pending is not None:
+                pending += "\n" + line.strip()
+                line = pending
+            elif SPEECH_START not in line:
+                continue
+            match = SPEECH.search(line)
+            if match:
+                lines.append(match.group(1))
+                pending = None
+            elif pending is None:
+                pending = line
         return lines[start:]
 
     def mark(self):

@@ -8,8 +8,6 @@
 
 #include <cstring>
 
-#include <sys/stat.h>
-
 namespace fs = std::filesystem;
 
 namespace {
@@ -22,12 +20,6 @@ std::string ComponentSection()
            "\"\n\n"
            "[HKEY_CLASSES_ROOT\\CLSID\\" +
            clsid + "\\InprocServer32]\n@=" + RegText(KESTRIN_BROWSER_COMPONENT) + "\n\n";
-}
-
-unsigned ModeOf(const fs::path& path)
-{
-    struct stat status {};
-    return lstat(path.c_str(), &status) == 0 ? status.st_mode & 07777 : 0;
 }
 
 // The value attribute of the input named name, as written (no entity in it

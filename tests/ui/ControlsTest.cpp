@@ -10,19 +10,6 @@
 
 namespace {
 
-// Runs the form dialog and acts on it from inside its modal loop.
-void WithForm(const std::function<void(CDialog&)>& act, CDialog* dialog = nullptr)
-{
-    CDialog own(kFormTemplate);
-    CDialog& form = dialog ? *dialog : own;
-    ModalScript script;
-    script.steps[500] = [&](CDialog& d) {
-        act(d);
-        d.EndDialog(1);
-    };
-    form.DoModal();
-}
-
 std::vector<std::u16string> Entries(const CComboBox& combo)
 {
     std::vector<std::u16string> texts;
@@ -192,31 +179,23 @@ TEST(Edit, SingleLineLimitRefusesTypingButNotTheProgram)
 
 TEST(Edit, MultiLineRefusesInsertionsPastItsLimitOrItsVisibleLines)
 {
-    class CommentsDialog : public CDialog {
-    public:
-        CommentsDialog() : CDialog(kFormTemplate)
-        {
-            Bind(Notify::MaxText, IDC_COMMENTS, [this] { ++full; });
-        }
-        int full = 0;
-    };
-    CommentsDialog dialog;
+    CountingForm dialog(Notify::MaxText, IDC_COMMENTS);
     WithForm(
         [&](CDialog& d) {
             CEdit comments(d.GetDlgItem(IDC_COMMENTS));
             comments.SetLimitText(20);
             ui::TypeText(comments, u"12345678901234567890X");
             EXPECT_EQ(comments.GetWindowText(), u"12345678901234567890");
-            EXPECT_EQ(dialog.full, 1);
+            EXPECT_EQ(dialog.count, 1);
 
             comments.SetWindowText(u"");
             comments.SetLimitText(0);
             std::u16string typed;
-            while (dialog.full == 1 && typed.size() < 50) {
+            while (dialog.count == 1 && typed.size() < 50) {
                 ui::TypeText(comments, u"\n");
                 typed += u"\n";
             }
-            EXPECT_EQ(dialog.full, 2) << "a line below the last visible one is refused";
+            EXPECT_EQ(dialog.count, 2) << "a line below the last visible one is refused";
             const int lines = comments.GetLineCount();
             EXPECT_GE(lines, 1);
             EXPECT_EQ(comments.GetWindowText().size() + 1, typed.size());
@@ -232,15 +211,7 @@ TEST(Edit, MultiLineRefusesInsertionsPastItsLimitOrItsVisibleLines)
 
 TEST(Edit, InputMethodCommitsObeyTheLimitAsTypingDoes)
 {
-    class NameDialog : public CDialog {
-    public:
-        NameDialog() : CDialog(kFormTemplate)
-        {
-            Bind(Notify::MaxText, IDC_NAME, [this] { ++full; });
-        }
-        int full = 0;
-    };
-    NameDialog dialog;
+    CountingForm dialog(Notify::MaxText, IDC_NAME);
     WithForm(
         [&](CDialog& d) {
             CEdit edit(d.GetDlgItem(IDC_NAME));
@@ -252,34 +223,26 @@ TEST(Edit, InputMethodCommitsObeyTheLimitAsTypingDoes)
             ui::ComposeText(edit, u"nihao");  // a composition longer than the room left is fine
             ui::CommitText(edit, u"\u4F60\u597D");
             EXPECT_EQ(edit.GetWindowText(), u"\u00E9\u4F60\u597D");
-            EXPECT_EQ(dialog.full, 0);
+            EXPECT_EQ(dialog.count, 0);
 
             ui::ComposeText(edit, u"dongjing");
             ui::CommitText(edit, u"\u6771\u4EAC");  // five characters for a limit of four
             EXPECT_EQ(edit.GetWindowText(), u"\u00E9\u4F60\u597D");
-            EXPECT_EQ(dialog.full, 1);
+            EXPECT_EQ(dialog.count, 1);
             ui::CommitText(edit, u"x");
             EXPECT_EQ(edit.GetWindowText(), u"\u00E9\u4F60\u597Dx");
 
             edit.SetSel(1, 3);  // a commit replaces the selection, as typing does
             ui::CommitText(edit, u"\u6771\u4EAC");
             EXPECT_EQ(edit.GetWindowText(), u"\u00E9\u6771\u4EACx");
-            EXPECT_EQ(dialog.full, 1);
+            EXPECT_EQ(dialog.count, 1);
         },
         &dialog);
 }
 
 TEST(ComboBox, TheWheelChangesAListOnlyWhileItHasTheFocus)
 {
-    class FlavourDialog : public CDialog {
-    public:
-        FlavourDialog() : CDialog(kFormTemplate)
-        {
-            Bind(Notify::SelChange, IDC_FLAVOUR, [this] { ++choices; });
-        }
-        int choices = 0;
-    };
-    FlavourDialog dialog;
+    CountingForm dialog(Notify::SelChange, IDC_FLAVOUR);
     WithForm(
         [&](CDialog& d) {
             CComboBox flavour(d.GetDlgItem(IDC_FLAVOUR));
@@ -288,12 +251,12 @@ TEST(ComboBox, TheWheelChangesAListOnlyWhileItHasTheFocus)
             ui::TurnWheel(flavour, -1);
             EXPECT_EQ(flavour.GetCurSel(), 1) << "a wheel passing over the closed list";
             EXPECT_FALSE(flavour.HasFocus());
-            EXPECT_EQ(dialog.choices, 0);
+            EXPECT_EQ(dialog.count, 0);
 
             flavour.SetFocus();
             ui::TurnWheel(flavour, -1);
             EXPECT_EQ(flavour.GetCurSel(), 2);
-            EXPECT_EQ(dialog.choices, 1);
+            EXPECT_EQ(dialog.count, 1);
         },
         &dialog);
 }

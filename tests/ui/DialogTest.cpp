@@ -105,14 +105,13 @@ TEST(Dialog, KeysAndCloseBoxEndTheDialogAsTheirButtons)
 TEST(Dialog, EnterInAMultiLineEditIsALineBreak)
 {
     FormDialog dialog;
-    ModalScript script;
-    script.steps[500] = [&](CDialog& d) {
-        ui::TypeText(d.GetDlgItem(IDC_COMMENTS), u"one\ntwo");
-        EXPECT_EQ(d.GetDlgItemText(IDC_COMMENTS), u"one\ntwo");
-        EXPECT_FALSE(d.IsEnding());
-        d.EndDialog(5);
-    };
-    EXPECT_EQ(dialog.DoModal(), 5);
+    WithForm(
+        [](CDialog& d) {
+            ui::TypeText(d.GetDlgItem(IDC_COMMENTS), u"one\ntwo");
+            EXPECT_EQ(d.GetDlgItemText(IDC_COMMENTS), u"one\ntwo");
+            EXPECT_FALSE(d.IsEnding());
+        },
+        &dialog);
 }
 
 TEST(Dialog, NestedModalLoopsNestAndUnwindInOrder)
@@ -173,14 +172,13 @@ TEST(Dialog, DataExchangeMovesValuesBothWays)
 TEST(Dialog, AComboValueThatMatchesNoEntrySelectsNothingAndReadsBackEmpty)
 {
     FormDialog dialog;
-    ModalScript script;
-    script.steps[500] = [&](CDialog& d) {
-        EXPECT_EQ(CComboBox(d.GetDlgItem(IDC_FLAVOUR)).GetCurSel(), CB_ERR);
-        EXPECT_TRUE(d.UpdateData(TRUE));
-        d.EndDialog(1);
-    };
     dialog.flavour = u"zzz";
-    dialog.DoModal();
+    WithForm(
+        [](CDialog& d) {
+            EXPECT_EQ(CComboBox(d.GetDlgItem(IDC_FLAVOUR)).GetCurSel(), CB_ERR);
+            EXPECT_TRUE(d.UpdateData(TRUE));
+        },
+        &dialog);
     EXPECT_EQ(dialog.flavour, u"");
 }
 
@@ -234,13 +232,12 @@ TEST(Dialog, OnOkStaysOpenWhenTheValuesAreRefused)
 TEST(Dialog, ALoadedLimitBindsTyping)
 {
     FormDialog dialog;
-    ModalScript script;
-    script.steps[500] = [&](CDialog& d) {
-        ui::TypeText(d.GetDlgItem(IDC_NAME), u"abcdefghijkl");
-        EXPECT_EQ(d.GetDlgItemText(IDC_NAME), u"abcdefghij");
-        d.EndDialog(1);
-    };
-    dialog.DoModal();
+    WithForm(
+        [](CDialog& d) {
+            ui::TypeText(d.GetDlgItem(IDC_NAME), u"abcdefghijkl");
+            EXPECT_EQ(d.GetDlgItemText(IDC_NAME), u"abcdefghij");
+        },
+        &dialog);
     EXPECT_EQ(dialog.nameChanges, 10);
 }
 

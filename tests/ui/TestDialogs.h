@@ -3,6 +3,8 @@
 #include "platform/ui/Dialog.h"
 #include "tests/support/ModalScript.h"
 
+#include <functional>
+
 inline constexpr int IDC_NAME = 1000;
 inline constexpr int IDC_COMMENTS = 1001;
 inline constexpr int IDC_FLAVOUR = 1002;
@@ -28,6 +30,29 @@ inline constexpr ControlTemplate kFormControls[] = {
 };
 inline constexpr DialogTemplate kFormTemplate{
     500, u"Form", 250, 140, u"MS Sans Serif", 8, DS_CENTER | DS_SYSMENU, kFormControls};
+
+// The form, counting one control's notifications of one kind.
+class CountingForm : public CDialog {
+public:
+    CountingForm(Notify notify, int id) : CDialog(kFormTemplate)
+    {
+        Bind(notify, id, [this] { ++count; });
+    }
+    int count = 0;
+};
+
+// Runs the form dialog (or dialog, made from it) and acts on it from inside its modal loop.
+inline void WithForm(const std::function<void(CDialog&)>& act, CDialog* dialog = nullptr)
+{
+    CDialog own(kFormTemplate);
+    CDialog& form = dialog ? *dialog : own;
+    ModalScript script;
+    script.steps[500] = [&](CDialog& d) {
+        act(d);
+        d.EndDialog(1);
+    };
+    form.DoModal();
+}
 
 inline constexpr ControlTemplate kPlainControls[] = {
     {IDOK, ControlKind::DefPushButton, u"OK", 10, 10, 50, 14},

@@ -17,13 +17,15 @@ struct Shown {
     int result = 0;
 };
 
-Shown Show(CDialog& dialog, unsigned id, int textId)
+// Runs the dialog and presses its OK; what it showed: caption and, given its id, a text.
+Shown Show(CDialog& dialog, unsigned id, int textId = 0)
 {
     Shown shown;
     ModalScript script;
     script.steps[id] = [&](CDialog& d) {
         shown.caption = d.GetWindowText();
-        shown.text = d.GetDlgItemText(textId);
+        if (textId != 0)
+            shown.text = d.GetDlgItemText(textId);
         Click(d, IDOK);
     };
     shown.result = dialog.DoModal();
@@ -51,30 +53,17 @@ TEST(MessageDlg, SetTextReplacesTheText)
 
 TEST(MessageDlg, EnterEscapeAndTheCloseBoxAllEndIt)
 {
-    const std::pair<std::function<void(CDialog&)>, int> ways[] = {
-        {[](CDialog& d) { ui::PressEnter(d); }, IDOK},
-        {[](CDialog& d) { ui::PressEscape(d); }, IDCANCEL},
-        {[](CDialog& d) { ui::ClickCloseBox(d); }, IDCANCEL},
-    };
-    for (const auto& [way, expected] : ways) {
-        CMessageDlg dialog;
-        ModalScript script;
-        script.steps[IDD_MESSAGE] = way;
-        EXPECT_EQ(dialog.DoModal(), expected);
-    }
+    ExpectEachWayEndsWith<CMessageDlg>(IDD_MESSAGE, {{[](CDialog& d) { ui::PressEnter(d); }, IDOK},
+                                                     {[](CDialog& d) { ui::PressEscape(d); }, IDCANCEL},
+                                                     {[](CDialog& d) { ui::ClickCloseBox(d); }, IDCANCEL}});
 }
 
 TEST(ThankYouDlg, ThanksAndEndsWithOk)
 {
     CThankYouDlg dialog;
-    ModalScript script;
-    std::u16string caption;
-    script.steps[IDD_THANK_YOU] = [&](CDialog& d) {
-        caption = d.GetWindowText();
-        Click(d, IDOK);
-    };
-    EXPECT_EQ(dialog.DoModal(), IDOK);
-    EXPECT_EQ(caption, u"Thank You!");
+    const Shown shown = Show(dialog, IDD_THANK_YOU);
+    EXPECT_EQ(shown.caption, u"Thank You!");
+    EXPECT_EQ(shown.result, IDOK);
 }
 
 }  // namespace

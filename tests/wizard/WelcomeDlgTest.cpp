@@ -15,17 +15,9 @@ namespace {
 
 TEST(WelcomeDlg, RegisterLaterEscapeAndTheCloseBoxEndTheWizard)
 {
-    const std::function<void(CDialog&)> ways[] = {
-        [](CDialog& d) { Click(d, IDCANCEL); },
-        [](CDialog& d) { ui::PressEscape(d); },
-        [](CDialog& d) { ui::ClickCloseBox(d); },
-    };
-    for (const auto& way : ways) {
-        CWelcomeDlg welcome;
-        ModalScript script;
-        script.steps[IDD_WELCOME] = way;
-        EXPECT_EQ(welcome.DoModal(), IDCANCEL);
-    }
+    ExpectEachWayEndsWith<CWelcomeDlg>(IDD_WELCOME, {{[](CDialog& d) { Click(d, IDCANCEL); }, IDCANCEL},
+                                                     {[](CDialog& d) { ui::PressEscape(d); }, IDCANCEL},
+                                                     {[](CDialog& d) { ui::ClickCloseBox(d); }, IDCANCEL}});
 }
 
 TEST(WelcomeDlg, AboutFromTheWindowMenuShowsNameAndVersion)

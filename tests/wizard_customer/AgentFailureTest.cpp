@@ -40,7 +40,7 @@ class DataPageFailureTest : public PageTest, public testing::WithParamInterface<
 TEST_P(DataPageFailureTest, TellsOnceAndStaysWithWhatWasTyped)
 {
     const FailureCase& c = GetParam();
-    agent.customer = CompleteCustomer();
+    agent.customer = CRecordingAgent::CompleteCustomer();
     Set(agent.customer, u"phone", u"555-0100");
     agent.refusing = {c.refused};
     AcknowledgeMessages();
@@ -83,7 +83,7 @@ INSTANTIATE_TEST_SUITE_P(
 // a save that works again makes the next failure worth telling.
 TEST_F(PageTest, AFailureOnClosingIsToldUnlessAlreadyTold)
 {
-    agent.customer = CompleteCustomer();
+    agent.customer = CRecordingAgent::CompleteCustomer();
     AcknowledgeMessages();
     script.steps[IDD_CUSTOMER_INFO] = [&](CDialog& page) {
         Click(page, IDC_NEXT);  // stored: the Contact page goes back

@@ -12,12 +12,6 @@ namespace {
 
 using ContactInfoTest = PageTest;
 
-int RunContactPage()
-{
-    CContactInfoDlg page;
-    return page.DoModal();
-}
-
 void RegisterLater(CDialog& page)
 {
     Click(page, IDCANCEL);
@@ -31,7 +25,7 @@ TEST_F(ContactInfoTest, FirstRunShowsEmptyFieldsAndOffersTheNewsletter)
         EXPECT_EQ(page.IsDlgButtonChecked(IDC_MAIL_LIST), UINT(BST_CHECKED));
         RegisterLater(page);
     };
-    EXPECT_EQ(RunContactPage(), IDCANCEL);
+    EXPECT_EQ(RunPage<CContactInfoDlg>(), IDCANCEL);
     const std::vector<std::string> expected = {
         "LoadCustomer()",
         "GetCustomer(phone, fax, eMail, mailList)",
@@ -52,7 +46,7 @@ TEST_F(ContactInfoTest, LoadsTrimmedValuesButNeverTheComment)
         EXPECT_EQ(page.GetDlgItemText(IDC_COMMENTS), u"");
         RegisterLater(page);
     };
-    RunContactPage();
+    RunPage<CContactInfoDlg>();
     // The page closes with an empty comment and leaves the rest of the record alone.
     EXPECT_EQ(Stored(u"comment"), u"");
     EXPECT_EQ(Stored(u"firstName"), u"Ann");
@@ -79,7 +73,7 @@ TEST_P(MailListLoadTest, OnlyAnExactNoUnchecks)
         shown = page.IsDlgButtonChecked(IDC_MAIL_LIST);
         RegisterLater(page);
     };
-    RunContactPage();
+    RunPage<CContactInfoDlg>();
     EXPECT_EQ(shown, GetParam().shown);
 }
 
@@ -105,7 +99,7 @@ TEST_F(ContactInfoTest, NextStoresTheNewsletterChoiceAsYesOrNo)
             EXPECT_EQ(agent.CallNames().at(0), "SetCustomer");
             RegisterLater(page);
         };
-        RunContactPage();
+        RunPage<CContactInfoDlg>();
         EXPECT_EQ(Stored(u"mailList"), expected);
         EXPECT_EQ(agent.Calls().at(0), "SetCustomer(phone=555-0100, fax=, eMail=, comment=, mailList=" +
                                            std::string(check == BST_CHECKED ? "Yes" : "No") + ")");
@@ -132,7 +126,7 @@ TEST_F(ContactInfoTest, TelephoneIsTheOneRequiredValue)
         EXPECT_EQ(script.entered[IDD_APPLICATION_REG], 1);
         RegisterLater(page);
     };
-    RunContactPage();
+    RunPage<CContactInfoDlg>();
 }
 
 TEST_F(ContactInfoTest, NextPageComingBackKeepsTheComments)
@@ -146,7 +140,7 @@ TEST_F(ContactInfoTest, NextPageComingBackKeepsTheComments)
         EXPECT_EQ(page.GetDlgItemText(IDC_COMMENTS), u"line one\nline two");
         RegisterLater(page);
     };
-    RunContactPage();
+    RunPage<CContactInfoDlg>();
     EXPECT_EQ(Stored(u"comment"), u"line one\nline two");
 }
 
@@ -162,7 +156,7 @@ TEST_F(ContactInfoTest, FieldsLimitTyping)
         }
         RegisterLater(page);
     };
-    RunContactPage();
+    RunPage<CContactInfoDlg>();
     EXPECT_TRUE(beeps.empty());
 }
 
@@ -199,7 +193,7 @@ TEST_F(ContactInfoTest, FullCommentsBoxRefusesAndBeeps)
         EXPECT_EQ(beeps.size(), 3u);
         RegisterLater(page);
     };
-    EXPECT_EQ(RunContactPage(), IDCANCEL);
+    EXPECT_EQ(RunPage<CContactInfoDlg>(), IDCANCEL);
 }
 
 // Compose key, dead keys and IBus or Fcitx commit their text through the input
@@ -245,7 +239,7 @@ TEST_F(ContactInfoTest, InputMethodTextInTheCommentsObeysTheLimitAndTheLastLine)
         EXPECT_EQ(comments.GetLineCount(), static_cast<int>(lines.size()) + 1);
         RegisterLater(page);
     };
-    RunContactPage();
+    RunPage<CContactInfoDlg>();
     EXPECT_EQ(Stored(u"comment"), std::u16string(u"\u4F60\u597D"));
 }
 
@@ -274,7 +268,7 @@ TEST_F(ContactInfoTest, ARefusedCommentCostsNothingTypedInTheOtherFields)
         EXPECT_EQ(Stored(u"eMail"), u"ann@example.com");
         RegisterLater(page);
     };
-    RunContactPage();
+    RunPage<CContactInfoDlg>();
     ASSERT_FALSE(refusals.empty());
     EXPECT_EQ(refusals.front(), u"Enter no more than 256 characters.");
     EXPECT_TRUE(messages.empty()) << "the telephone was typed: no required-fields message";
@@ -291,7 +285,7 @@ TEST_F(ContactInfoTest, AfterTheMessageTheFocusGoesToTheTelephone)
         EXPECT_TRUE(page.GetDlgItem(IDC_PHONE).HasFocus());
         RegisterLater(page);
     };
-    RunContactPage();
+    RunPage<CContactInfoDlg>();
 }
 
 TEST_F(ContactInfoTest, EnterBreaksALineInCommentsAndActsAsRegisterLaterElsewhere)
@@ -302,7 +296,7 @@ TEST_F(ContactInfoTest, EnterBreaksALineInCommentsAndActsAsRegisterLaterElsewher
         EXPECT_EQ(page.GetDlgItemText(IDC_COMMENTS), u"a\nb");
         ui::TypeText(page.GetDlgItem(IDC_FAX), u"1\n");
     };
-    EXPECT_EQ(RunContactPage(), IDCANCEL);
+    EXPECT_EQ(RunPage<CContactInfoDlg>(), IDCANCEL);
     EXPECT_EQ(Stored(u"comment"), u"a\nb");
     EXPECT_EQ(Stored(u"fax"), u"1");
 }

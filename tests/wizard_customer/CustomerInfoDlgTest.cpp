@@ -31,15 +31,9 @@ std::u16string Selected(const CComboBox& list)
     return selected == CB_ERR ? u"" : list.GetLBText(selected);
 }
 
-int RunCustomerPage()
-{
-    CCustomerInfoDlg page;
-    return page.DoModal();
-}
-
 TEST_F(CustomerInfoTest, LoadsInCustomerOrderShowsTrimmedValuesAndStoresOnRegisterLater)
 {
-    agent.customer = CompleteCustomer();
+    agent.customer = CRecordingAgent::CompleteCustomer();
     Set(agent.customer, u"firstName", u"  Ann\t");
     Set(agent.customer, u"city", u" Austin ");
     script.steps[IDD_CUSTOMER_INFO] = [](CDialog& page) {
@@ -58,7 +52,7 @@ TEST_F(CustomerInfoTest, LoadsInCustomerOrderShowsTrimmedValuesAndStoresOnRegist
         Click(page, IDCANCEL);
     };
 
-    EXPECT_EQ(RunCustomerPage(), IDCANCEL);
+    EXPECT_EQ(RunPage<CCustomerInfoDlg>(), IDCANCEL);
 
     const std::vector<std::string> expected = {
         "LoadCustomer()",
@@ -94,7 +88,7 @@ TEST_F(CustomerInfoTest, ListsHoldTheCountriesInOrderAndTheSortedStateCodes)
         EXPECT_EQ(std::ranges::count(states, u"ON"), 1);
         Click(page, IDCANCEL);
     };
-    RunCustomerPage();
+    RunPage<CCustomerInfoDlg>();
 }
 
 struct RegionCase {
@@ -130,7 +124,7 @@ TEST_P(CustomerRegionTest, CountryDecidesTheRegionFieldWhenThePageOpens)
         EXPECT_EQ(province.GetWindowText(), c.shownProvince);
         Click(page, IDCANCEL);
     };
-    RunCustomerPage();
+    RunPage<CCustomerInfoDlg>();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -146,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(CustomerInfoTest, ChangingTheCountrySwitchesAndClearsTheRegion)
 {
-    agent.customer = CompleteCustomer();
+    agent.customer = CRecordingAgent::CompleteCustomer();
     script.steps[IDD_CUSTOMER_INFO] = [](CDialog& page) {
         CComboBox country(page.GetDlgItem(IDC_COUNTRY));
         const CComboBox state(page.GetDlgItem(IDC_STATE));
@@ -178,7 +172,7 @@ TEST_F(CustomerInfoTest, ChangingTheCountrySwitchesAndClearsTheRegion)
         CComboBox(page.GetDlgItem(IDC_STATE)).ChooseByUser(CComboBox(state).FindStringExact(-1, u"NY"));
         Click(page, IDCANCEL);
     };
-    RunCustomerPage();
+    RunPage<CCustomerInfoDlg>();
     EXPECT_EQ(Stored(u"country"), kUnitedStates);
     EXPECT_EQ(Stored(u"state"), u"NY");
     EXPECT_EQ(Stored(u"province"), u"");
@@ -186,7 +180,7 @@ TEST_F(CustomerInfoTest, ChangingTheCountrySwitchesAndClearsTheRegion)
 
 TEST_F(CustomerInfoTest, SecondUnitedStatesEntryNeedsAStateToGoOn)
 {
-    agent.customer = CompleteCustomer();
+    agent.customer = CRecordingAgent::CompleteCustomer();
     Set(agent.customer, u"country", u"FRANCE");
     Set(agent.customer, u"province", u"Bretagne");
     AcknowledgeMessages();
@@ -197,18 +191,18 @@ TEST_F(CustomerInfoTest, SecondUnitedStatesEntryNeedsAStateToGoOn)
         Click(page, IDC_NEXT);
         Click(page, IDCANCEL);
     };
-    EXPECT_EQ(RunCustomerPage(), IDCANCEL);
+    EXPECT_EQ(RunPage<CCustomerInfoDlg>(), IDCANCEL);
     EXPECT_EQ(messages, std::vector<std::u16string>{kRequiredFieldsText});
     EXPECT_EQ(script.entered[IDD_CONTACT_INFO], 0);
 }
 
 TEST_F(CustomerInfoTest, UnlistedCountryIsStoredEmptyAndFallsBackNextTime)
 {
-    agent.customer = CompleteCustomer();
+    agent.customer = CRecordingAgent::CompleteCustomer();
     Set(agent.customer, u"country", u"ATLANTIS");
     Set(agent.customer, u"province", u"Deep");
     script.steps[IDD_CUSTOMER_INFO] = [](CDialog& page) { Click(page, IDCANCEL); };
-    RunCustomerPage();
+    RunPage<CCustomerInfoDlg>();
     EXPECT_EQ(Stored(u"country"), u"");
     EXPECT_EQ(Stored(u"province"), u"Deep");
 
@@ -218,7 +212,7 @@ TEST_F(CustomerInfoTest, UnlistedCountryIsStoredEmptyAndFallsBackNextTime)
         EXPECT_FALSE(CEdit(page.GetDlgItem(IDC_PROVINCE)).IsWindowEnabled());
         Click(page, IDCANCEL);
     };
-    RunCustomerPage();
+    RunPage<CCustomerInfoDlg>();
     EXPECT_EQ(Stored(u"country"), kUnitedStates);
     EXPECT_EQ(Stored(u"province"), u"");
 }
@@ -243,7 +237,7 @@ class CustomerRequiredTest : public PageTest, public ::testing::WithParamInterfa
 TEST_P(CustomerRequiredTest, NextChecksTheRequiredValues)
 {
     const RequiredCase& c = GetParam();
-    agent.customer = CompleteCustomer();
+    agent.customer = CRecordingAgent::CompleteCustomer();
     if (std::u16string_view(c.property) == u"province")
         Set(agent.customer, u"country", u"FRANCE");
     Set(agent.customer, c.property, c.value);
@@ -266,7 +260,7 @@ TEST_P(CustomerRequiredTest, NextChecksTheRequiredValues)
         }
         Click(page, IDCANCEL);
     };
-    RunCustomerPage();
+    RunPage<CCustomerInfoDlg>();
     if (c.accepted) {
         EXPECT_TRUE(messages.empty());
         EXPECT_EQ(script.entered[IDD_CONTACT_INFO], 1);
@@ -292,7 +286,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(CustomerInfoTest, AfterTheMessageTheFocusGoesToTheFirstBlankFieldInFocusOrder)
 {
-    agent.customer = CompleteCustomer();
+    agent.customer = CRecordingAgent::CompleteCustomer();
     for (const char16_t* blank : {u"postalCode", u"city", u"lastName"})
         Set(agent.customer, blank, u"");
     AcknowledgeMessages();
@@ -302,13 +296,13 @@ TEST_F(CustomerInfoTest, AfterTheMessageTheFocusGoesToTheFirstBlankFieldInFocusO
         EXPECT_TRUE(page.GetDlgItem(IDC_LAST_NAME).HasFocus());
         Click(page, IDCANCEL);
     };
-    RunCustomerPage();
+    RunPage<CCustomerInfoDlg>();
     EXPECT_EQ(messages.size(), 1u);
 }
 
 TEST_F(CustomerInfoTest, AStrayWheelOverTheCountryChangesNothing)
 {
-    agent.customer = CompleteCustomer();
+    agent.customer = CRecordingAgent::CompleteCustomer();
     script.steps[IDD_CUSTOMER_INFO] = [](CDialog& page) {
         page.GetDlgItem(IDC_CITY).SetFocus();
         ui::TurnWheel(page.GetDlgItem(IDC_COUNTRY), -3);
@@ -317,27 +311,27 @@ TEST_F(CustomerInfoTest, AStrayWheelOverTheCountryChangesNothing)
         EXPECT_TRUE(page.GetDlgItem(IDC_CITY).HasFocus());
         Click(page, IDCANCEL);
     };
-    RunCustomerPage();
+    RunPage<CCustomerInfoDlg>();
     EXPECT_EQ(Stored(u"country"), kUnitedStates);
     EXPECT_EQ(Stored(u"state"), u"TX");
 }
 
 TEST_F(CustomerInfoTest, OptionalValuesMayAllBeEmpty)
 {
-    agent.customer = CompleteCustomer();
+    agent.customer = CRecordingAgent::CompleteCustomer();
     for (const char16_t* optional : {u"title", u"company", u"address2", u"mi"})
         Set(agent.customer, optional, u"");
     script.steps[IDD_CONTACT_INFO] = [](CDialog& page) { Click(page, IDCANCEL); };
     script.steps[IDD_CUSTOMER_INFO] = [](CDialog& page) { Click(page, IDC_NEXT); };
-    EXPECT_EQ(RunCustomerPage(), IDCANCEL);
+    EXPECT_EQ(RunPage<CCustomerInfoDlg>(), IDCANCEL);
     EXPECT_EQ(script.entered[IDD_CONTACT_INFO], 1);
 }
 
 TEST_F(CustomerInfoTest, EnterInASingleLineFieldActsAsRegisterLater)
 {
-    agent.customer = CompleteCustomer();
+    agent.customer = CRecordingAgent::CompleteCustomer();
     script.steps[IDD_CUSTOMER_INFO] = [](CDialog& page) { ui::TypeText(page.GetDlgItem(IDC_CITY), u"x\n"); };
-    EXPECT_EQ(RunCustomerPage(), IDCANCEL);
+    EXPECT_EQ(RunPage<CCustomerInfoDlg>(), IDCANCEL);
     EXPECT_EQ(Stored(u"city"), u"xAustin");  // the cursor stays at the start the field shows
     EXPECT_EQ(script.entered[IDD_CONTACT_INFO], 0);
 }
@@ -362,7 +356,7 @@ TEST_F(CustomerInfoTest, FieldsLimitTyping)
         EXPECT_EQ(address1.GetWindowText(), u"123456789012345678");
         Click(page, IDCANCEL);
     };
-    RunCustomerPage();
+    RunPage<CCustomerInfoDlg>();
 }
 
 // Only the agent can supply a value over its limit: reading the controls refuses
@@ -370,7 +364,7 @@ TEST_F(CustomerInfoTest, FieldsLimitTyping)
 // user typed, in the fields read after the refused one too.
 TEST_F(CustomerInfoTest, OverlongValueFromTheAgentIsRefusedAndThePageCarriesOn)
 {
-    agent.customer = CompleteCustomer();
+    agent.customer = CRecordingAgent::CompleteCustomer();
     Set(agent.customer, u"firstName", u"Bartholomew-Alexander");  // 21 characters
     std::vector<std::u16string> refusals;
     script.steps[IDD_FRAMEWORK_MESSAGE] = [&refusals](CDialog& box) {
@@ -391,7 +385,7 @@ TEST_F(CustomerInfoTest, OverlongValueFromTheAgentIsRefusedAndThePageCarriesOn)
         EXPECT_EQ(page.GetDlgItemText(IDC_MIDDLE_INITIAL), u"Q");
         Click(page, IDCANCEL);
     };
-    EXPECT_EQ(RunCustomerPage(), IDCANCEL);
+    EXPECT_EQ(RunPage<CCustomerInfoDlg>(), IDCANCEL);
     ASSERT_FALSE(refusals.empty());
     EXPECT_EQ(refusals.front(), u"Enter no more than 19 characters.");
     EXPECT_EQ(script.entered[IDD_CONTACT_INFO], 1);
@@ -417,7 +411,7 @@ public:
 TEST_F(CustomerInfoTest, PositionsTheAgentLeavesOutCountAsEmpty)
 {
     ShorteningAgent shortening;
-    shortening.customer = CompleteCustomer();
+    shortening.customer = CRecordingAgent::CompleteCustomer();
     shortening.drop = 4;  // state, province, country and postal code go missing
     g_pAgent = &shortening;
     script.steps[IDD_CUSTOMER_INFO] = [](CDialog& page) {
@@ -427,14 +421,14 @@ TEST_F(CustomerInfoTest, PositionsTheAgentLeavesOutCountAsEmpty)
         EXPECT_EQ(Selected(CComboBox(page.GetDlgItem(IDC_STATE))), u"");
         Click(page, IDCANCEL);
     };
-    RunCustomerPage();
+    RunPage<CCustomerInfoDlg>();
 
     shortening.drop = 100;
     script.steps[IDD_CUSTOMER_INFO] = [](CDialog& page) {
         EXPECT_EQ(page.GetDlgItemText(IDC_FIRST_NAME), u"");
         Click(page, IDCANCEL);
     };
-    RunCustomerPage();
+    RunPage<CCustomerInfoDlg>();
     g_pAgent = &agent;
 }
 

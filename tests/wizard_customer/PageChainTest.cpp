@@ -14,7 +14,7 @@ using PageChainTest = PageTest;
 
 TEST_F(PageChainTest, WelcomeNextOpensTheCustomerPageAndBackReturns)
 {
-    agent.customer = CompleteCustomer();
+    agent.customer = CRecordingAgent::CompleteCustomer();
     int customerRuns = 0;
     script.steps[IDD_WELCOME] = [](CDialog& welcome) {
         Click(welcome, IDC_NEXT);
@@ -31,15 +31,14 @@ TEST_F(PageChainTest, WelcomeNextOpensTheCustomerPageAndBackReturns)
         EXPECT_EQ(page.GetDlgItemText(IDC_FIRST_NAME), u"Beth");
         Click(page, IDCANCEL);
     };
-    CWelcomeDlg welcome;
-    EXPECT_EQ(welcome.DoModal(), IDCANCEL);
+    EXPECT_EQ(RunPage<CWelcomeDlg>(), IDCANCEL);
     EXPECT_EQ(customerRuns, 2);
     EXPECT_EQ(Stored(u"firstName"), u"Beth");
 }
 
 TEST_F(PageChainTest, BackFromContactShowsTheTrimmedCustomerValues)
 {
-    agent.customer = CompleteCustomer();
+    agent.customer = CRecordingAgent::CompleteCustomer();
     script.steps[IDD_CONTACT_INFO] = [](CDialog& contact) { Click(contact, IDC_BACK); };
     script.steps[IDD_CUSTOMER_INFO] = [](CDialog& page) {
         page.SetDlgItemText(IDC_LAST_NAME, u"  Carter-Smith\t");
@@ -50,14 +49,13 @@ TEST_F(PageChainTest, BackFromContactShowsTheTrimmedCustomerValues)
         EXPECT_EQ(page.GetDlgItemText(IDC_CITY), u"Dallas");
         Click(page, IDCANCEL);
     };
-    CCustomerInfoDlg page;
-    EXPECT_EQ(page.DoModal(), IDCANCEL);
+    EXPECT_EQ(RunPage<CCustomerInfoDlg>(), IDCANCEL);
     EXPECT_EQ(script.entered[IDD_CONTACT_INFO], 1);
 }
 
 TEST_F(PageChainTest, CommentsAreEmptyAfterBackAndNext)
 {
-    agent.customer = CompleteCustomer();
+    agent.customer = CRecordingAgent::CompleteCustomer();
     int contactRuns = 0;
     script.steps[IDD_CONTACT_INFO] = [&contactRuns, this](CDialog& contact) {
         if (++contactRuns == 1) {
@@ -75,15 +73,14 @@ TEST_F(PageChainTest, CommentsAreEmptyAfterBackAndNext)
         EXPECT_EQ(Stored(u"comment"), u"Please call after five.");
         Click(page, IDC_NEXT);
     };
-    CCustomerInfoDlg page;
-    EXPECT_EQ(page.DoModal(), IDCANCEL);
+    EXPECT_EQ(RunPage<CCustomerInfoDlg>(), IDCANCEL);
     EXPECT_EQ(contactRuns, 2);
     EXPECT_EQ(Stored(u"comment"), u"");
 }
 
 TEST_F(PageChainTest, RegisterLaterOnContactClosesBothPagesStoringEach)
 {
-    agent.customer = CompleteCustomer();
+    agent.customer = CRecordingAgent::CompleteCustomer();
     script.steps[IDD_CONTACT_INFO] = [](CDialog& contact) {
         contact.SetDlgItemText(IDC_PHONE, u"555-0100");
         Click(contact, IDCANCEL);
@@ -92,8 +89,7 @@ TEST_F(PageChainTest, RegisterLaterOnContactClosesBothPagesStoringEach)
         agent.ClearCalls();
         Click(page, IDC_NEXT);
     };
-    CCustomerInfoDlg page;
-    EXPECT_EQ(page.DoModal(), IDCANCEL);
+    EXPECT_EQ(RunPage<CCustomerInfoDlg>(), IDCANCEL);
     const std::vector<std::string> expected = {
         "SetCustomer",  "SaveCustomer",  // Customer's Next
         "LoadCustomer", "GetCustomer",   // Contact opens
@@ -106,15 +102,14 @@ TEST_F(PageChainTest, RegisterLaterOnContactClosesBothPagesStoringEach)
 
 TEST_F(PageChainTest, ContactNextOpensTheApplicationPage)
 {
-    agent.customer = CompleteCustomer();
+    agent.customer = CRecordingAgent::CompleteCustomer();
     script.steps[IDD_CONTACT_INFO] = [](CDialog& contact) {
         contact.SetDlgItemText(IDC_PHONE, u"555-0100");
         Click(contact, IDC_NEXT);
     };
     script.steps[IDD_APPLICATION_REG] = [](CDialog& page) { Click(page, IDCANCEL); };
     script.steps[IDD_CUSTOMER_INFO] = [](CDialog& page) { Click(page, IDC_NEXT); };
-    CCustomerInfoDlg page;
-    EXPECT_EQ(page.DoModal(), IDCANCEL);
+    EXPECT_EQ(RunPage<CCustomerInfoDlg>(), IDCANCEL);
     EXPECT_EQ(script.entered[IDD_APPLICATION_REG], 1);
 }
 
@@ -122,7 +117,7 @@ TEST_F(PageChainTest, ContactNextOpensTheApplicationPage)
 TEST_F(PageChainTest, FilledPagesBecomePngs)
 {
     const std::filesystem::path folder = KESTRIN_PAGES_DIR;
-    agent.customer = CompleteCustomer();
+    agent.customer = CRecordingAgent::CompleteCustomer();
     Set(agent.customer, u"company", u"Kestrin Test Laboratories of North America, Incorporated");  // 56
     agent.customer.emplace_back(u"phone", u"+1 512 555 0100");
     agent.customer.emplace_back(u"fax", u"+1 512 555 0101");
@@ -139,8 +134,7 @@ TEST_F(PageChainTest, FilledPagesBecomePngs)
         render(page);
         Click(page, IDC_NEXT);
     };
-    CCustomerInfoDlg page;
-    page.DoModal();
+    RunPage<CCustomerInfoDlg>();
     for (unsigned id : {IDD_CUSTOMER_INFO, IDD_CONTACT_INFO})
         EXPECT_TRUE(std::filesystem::exists(folder / (std::to_string(id) + ".png"))) << id;
 }

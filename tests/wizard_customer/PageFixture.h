@@ -34,21 +34,12 @@ protected:
         g_pAgent = nullptr;
     }
 
-    // A complete United States customer.
-    static CRecordingAgent::Record CompleteCustomer()
+    // Runs a page modally: the script's steps act on it and end it.
+    template <class Page>
+    static int RunPage()
     {
-        return {{u"firstName", u"Ann"},
-                {u"mi", u"B"},
-                {u"lastName", u"Carter"},
-                {u"title", u"Dr."},
-                {u"company", u"Acme"},
-                {u"address1", u"1 Main St"},
-                {u"address2", u"Suite 2"},
-                {u"city", u"Austin"},
-                {u"state", u"TX"},
-                {u"province", u""},
-                {u"country", u"UNITED STATES OF AMERICA"},
-                {u"postalCode", u"78701"}};
+        Page page;
+        return page.DoModal();
     }
 
     static void Set(CRecordingAgent::Record& record, std::u16string_view name, std::u16string value)

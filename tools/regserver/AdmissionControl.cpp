@@ -43,8 +43,31 @@ CAdmissionControl::Verdict CAdmissionControl::Judge(const std::string& client, b
 
 std::size_t CAdmissionControl::ConnectionsOf(const std::string& client) const
 {
-    const auto found = m_perClient.find(ClientOf(client));
+    return ConnectionsOfCounted(ClientOf(client));
+}
+
+std::size_t CAdmissionControl::ConnectionsOfCounted(const std::string& counted) const
+{
+    const auto found = m_perClient.find(counted);
     return found == m_perClient.end() ? 0 : found->second;
+}
+
+std::size_t CAdmissionControl::LargestHolding() const
+{
+    return m_holdings.empty() ? 0 : m_holdings.rbegin()->first;
+}
+
+void CAdmissionControl::Hold(std::size_t count, bool more)
+{
+    if (count == 0)
+        return;
+    if (more) {
+        ++m_holdings[count];
+        return;
+    }
+    const auto found = m_holdings.find(count);
+    if (found != m_holdings.end() && --found->second == 0)
+        m_holdings.erase(found);
 }
 
 bool CAdmissionControl::OnlyServerFull(const std::string& client, bool perClientCap) const
@@ -59,7 +82,9 @@ void CAdmissionControl::Enter(const std::string& client, Verdict verdict)
         return;
     }
     ++m_served;
-    ++m_perClient[ClientOf(client)];
+    std::size_t& held = m_perClient[ClientOf(client)];
+    Hold(held, false);
+    Hold(++held, true);
 }
 
 void CAdmissionControl::Leave(const std::string& client, Verdict verdict)
@@ -70,6 +95,10 @@ void CAdmissionControl::Leave(const std::string& client, Verdict verdict)
     }
     --m_served;
     const auto counted = m_perClient.find(ClientOf(client));
-    if (counted != m_perClient.end() && --counted->second == 0)
+    if (counted == m_perClient.end())
+        return;
+    Hold(counted->second, false);
+    Hold(--counted->second, true);
+    if (counted->second == 0)
         m_perClient.erase(counted);
 }

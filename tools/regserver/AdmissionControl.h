@@ -26,16 +26,23 @@ public:
     bool OnlyServerFull(const std::string& client, bool perClientCap) const;
     // Connections served now for the client the address counts as.
     std::size_t ConnectionsOf(const std::string& client) const;
+    // The same for a client already counted (ClientOf), without working it out again.
+    std::size_t ConnectionsOfCounted(const std::string& counted) const;
+    // The most connections any one client holds now.
+    std::size_t LargestHolding() const;
     // A connection judged Serve or Refuse has been taken in, and later has gone.
     void Enter(const std::string& client, Verdict verdict);
     void Leave(const std::string& client, Verdict verdict);
 
 private:
     bool ClientFull(const std::string& client, bool perClientCap) const;
+    // One client more (or fewer) holds count connections.
+    void Hold(std::size_t count, bool more);
 
     const std::size_t m_maxConnections;
     const std::size_t m_maxClientConnections;
     std::size_t m_served = 0;
     std::size_t m_refusing = 0;
     std::map<std::string, std::size_t> m_perClient;
+    std::map<std::size_t, std::size_t> m_holdings;  // connections held -> clients holding that many
 };

@@ -219,8 +219,10 @@ void CHttpFront::Admit(CFileDescriptor socket)
     const std::uint64_t id = m_nextId++;
     CHttpConnection::Owner& owner = *this;
     auto connection = std::make_unique<CHttpConnection>(id, std::move(transport), m_options, owner, refused);
+    std::string counted = CAdmissionControl::ClientOf(client);
     Slot& slot =
-        m_connections.emplace(id, Slot{std::move(connection), std::move(client), verdict, 0, {}}).first->second;
+        m_connections.emplace(id, Slot{std::move(connection), std::move(client), std::move(counted), verdict, 0, {}})
+            .first->second;
     m_admission.Enter(slot.client, verdict);
     m_openConnections = m_connections.size();
     epoll_event event{};
@@ -234,17 +236,30 @@ bool CHttpFront::EvictIdle(const std::string& newcomer)
     // Only from a client holding more than the newcomer would then: clients crowding the server cannot
     // take each other's places in turn, while one with few connections always finds room.
     const std::size_t newcomerHolds = m_admission.ConnectionsOf(newcomer);
-    // Not one just accepted: its request may be on its way (its bytes not read yet).
-    const Clock::time_point idleSince = Clock::now() - kEvictableIdle;
-    // Ids grow with age: the first idle one found is among the oldest.
+    // Most newcomers to a full server come from the clients crowding it, who hold as many as anyone: no search.
+    if (m_admission.LargestHolding() <= newcomerHolds + 1)
+        return false;
+    // One just accepted may have its request on the way (its bytes not read yet): one idle a while goes first.
+    // When every idle one is that young (the crowd came at once, and its connections end together), still
+    // one goes: a newcomer with few connections must find room.
+    const Clock::time_point settledSince = Clock::now() - kEvictableIdle;
+    Slot* victim = nullptr;
+    std::pair<bool, std::size_t> victimRank;  // settled, connections its client holds
+    // Ids grow with age: of equal rank, the first found is the oldest.
     for (auto& [id, slot] : m_connections) {
-        if (slot.verdict == CAdmissionControl::Verdict::Serve && slot.connection->IdleSince(idleSince) &&
-            m_admission.ConnectionsOf(slot.client) > newcomerHolds + 1) {
-            Close(slot);
-            return true;
+        if (slot.verdict != CAdmissionControl::Verdict::Serve || !slot.connection->IdleSince(Clock::time_point::max()))
+            continue;
+        const std::size_t holds = m_admission.ConnectionsOfCounted(slot.counted);
+        const std::pair<bool, std::size_t> rank{slot.connection->IdleSince(settledSince), holds};
+        if (holds > newcomerHolds + 1 && (victim == nullptr || rank > victimRank)) {
+            victim = &slot;
+            victimRank = rank;
         }
     }
-    return false;
+    if (victim == nullptr)
+        return false;
+    Close(*victim);
+    return true;
 }
 
 void CHttpFront::RefuseInPassing(CConnectionTransport& transport)

@@ -55,6 +55,7 @@ private:
     struct Slot {
         std::unique_ptr<CHttpConnection> connection;
         std::string client;
+        std::string counted;  // the client it counts for (CAdmissionControl::ClientOf)
         CAdmissionControl::Verdict verdict;
         std::uint32_t watched = 0;    // the epoll events asked for
         std::string forwardedClient;  // of the request under way, counted, when a trusted proxy named one
@@ -73,6 +74,7 @@ private:
     void WatchForInput(int fd, std::uint64_t id);
     void Admit(CFileDescriptor socket);
     // Closes an idle connection of a client holding more connections than the newcomer's; false when none.
+    // One idle a while goes first, from the client holding the most, the oldest of its.
     bool EvictIdle(const std::string& newcomer);
     // Over the caps with no room even to refuse properly: 503 in one send, then closed.
     void RefuseInPassing(CConnectionTransport& transport);
