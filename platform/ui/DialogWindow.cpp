@@ -34,8 +34,6 @@
 #include <algorithm>
 #include <utility>
 
-#include <algorithm>
-
 namespace ui::detail {
 
 QString LabelText(std::u16string_view text, bool noPrefix)
