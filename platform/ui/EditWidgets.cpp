@@ -94,8 +94,10 @@ void LimitedLineEdit::Refuse()
     if (onFull)
         onFull();
     // A beep alone says nothing to one who does not know the limit.
-    AnnounceRefusal(
-        this, ToQString(i18n::TranslatedText(USER_TEXT("Kestrin", "Refused: at most %1 characters"))).arg(m_limit));
+    const std::u16string said = m_limit == 1
+                                    ? i18n::TranslatedText(USER_TEXT("Kestrin", "Refused: at most one character"))
+                                    : i18n::TranslatedText(USER_TEXT("Kestrin", "Refused: at most %1 characters"));
+    AnnounceRefusal(this, ToQString(said).arg(m_limit));
 }
 
 bool LimitedLineEdit::InsertByUser(const QString& text)

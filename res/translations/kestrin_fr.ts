@@ -490,6 +490,10 @@ Veuillez réessayer plus tard, ou choisir un autre moyen d&apos;enregistrement.<
         <translation>%1 (indisponible)</translation>
     </message>
     <message>
+        <source>Refused: at most one character</source>
+        <translation>Refusé : au plus un caractère</translation>
+    </message>
+    <message>
         <source>Refused: at most %1 characters</source>
         <translation>Refusé : au plus %1 caractères</translation>
     </message>

@@ -50,7 +50,7 @@ def customer_page(orca):
     # A letter past the field's limit is refused, and heard so.
     orca.key("End")
     orca.type("Z")
-    orca.expect("a letter past the limit refused", [r"Refused: at most 1 characters"])
+    orca.expect("a letter past the limit refused", [r"Refused: at most one character"])
     orca.key("Tab", "Tab", "Tab")
     orca.expect("Company", [r"Company"])
     orca.type("Acme Works")

@@ -526,7 +526,7 @@ TEST_F(RegServerLimits, SigtermEndsTheServerWhileTheDatabaseIsLocked)
     // Generous beside the promised 3 s: this bounds a hang, it does not time the server.
     EXPECT_LT(took, 6s);
     const RawResponse answer = waiting.ReadResponse(kAnswerWait);
-    // 0: the signal came before the request was read; it was then closed unanswered, as the README says.
+    // 0: the signal came before the request was read; it was then closed unanswered, as docs/regserver.md says.
     EXPECT_TRUE(answer.status == 503 || answer.status == 0) << answer.status;
     EXPECT_EQ(Stored(), 1) << "nothing answered 503 may be stored";
     m_server.reset();
