@@ -25,6 +25,15 @@ namespace ui::detail {
 namespace {
 
 // Guards the paths around keyPressEvent (the context menu's Paste, drops).
+// A beep alone says nothing to one who does not know the limit: the refusal is also said.
+QString LimitRefusal(UINT limit)
+{
+    const std::u16string said = limit == 1
+                                    ? i18n::TranslatedText(USER_TEXT("Kestrin", "Refused: at most one character"))
+                                    : i18n::TranslatedText(USER_TEXT("Kestrin", "Refused: at most %1 characters"));
+    return ToQString(said).arg(limit);
+}
+
 class LimitValidator : public QValidator {
 public:
     explicit LimitValidator(const LimitedLineEdit& edit) : QValidator(nullptr), m_edit(edit) {}
@@ -93,11 +102,7 @@ void LimitedLineEdit::Refuse()
 {
     if (onFull)
         onFull();
-    // A beep alone says nothing to one who does not know the limit.
-    const std::u16string said = m_limit == 1
-                                    ? i18n::TranslatedText(USER_TEXT("Kestrin", "Refused: at most one character"))
-                                    : i18n::TranslatedText(USER_TEXT("Kestrin", "Refused: at most %1 characters"));
-    AnnounceRefusal(this, ToQString(said).arg(m_limit));
+    AnnounceRefusal(this, LimitRefusal(m_limit));
 }
 
 bool LimitedLineEdit::InsertByUser(const QString& text)
@@ -181,10 +186,13 @@ int WrappingTextEdit::VisibleLines() const
     return static_cast<int>(std::floor(height / QFontMetricsF(font()).lineSpacing()));
 }
 
-bool WrappingTextEdit::Refuse()
+bool WrappingTextEdit::Refuse(bool pastLimit)
 {
     if (onFull)
         onFull();
+    AnnounceRefusal(this, pastLimit
+                              ? LimitRefusal(m_limit)
+                              : ToQString(i18n::TranslatedText(USER_TEXT("Kestrin", "Refused: the box is full"))));
     return false;
 }
 
@@ -194,7 +202,7 @@ bool WrappingTextEdit::InsertByUser(const QString& text)
     const QTextCursor cursor = textCursor();
     const qsizetype selected = cursor.selectionEnd() - cursor.selectionStart();
     if (Length() - selected + text.size() > static_cast<qsizetype>(m_limit))
-        return Refuse();
+        return Refuse(true);
     return TryEdit([&] { insertPlainText(text); });
 }
 
@@ -205,7 +213,8 @@ bool WrappingTextEdit::TryEdit(const std::function<void()>& edit)
     const QString before = toPlainText();
     m_trying = true;
     edit();
-    const bool fits = Length() <= static_cast<qsizetype>(m_limit) && LineCount() <= VisibleLines();
+    const bool pastLimit = Length() > static_cast<qsizetype>(m_limit);
+    const bool fits = !pastLimit && LineCount() <= VisibleLines();
     if (!fits) {
         setPlainText(before);
         QTextCursor restored(document());
@@ -215,7 +224,7 @@ bool WrappingTextEdit::TryEdit(const std::function<void()>& edit)
     }
     m_trying = false;
     if (!fits)
-        return Refuse();
+        return Refuse(pastLimit);
     if (onChanged)
         onChanged();
     return true;

@@ -66,7 +66,7 @@ private:
     qsizetype Length() const;
     // Makes the edit, then keeps it only when the box still holds the text.
     bool TryEdit(const std::function<void()>& edit);
-    bool Refuse();  // tells the dialog; FALSE
+    bool Refuse(bool pastLimit);  // tells the dialog and the screen reader; FALSE
 
     bool m_wantReturn;
     UINT m_limit;

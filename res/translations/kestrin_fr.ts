@@ -490,6 +490,10 @@ Veuillez réessayer plus tard, ou choisir un autre moyen d&apos;enregistrement.<
         <translation>%1 (indisponible)</translation>
     </message>
     <message>
+        <source>Refused: the box is full</source>
+        <translation>Refusé : la zone est pleine</translation>
+    </message>
+    <message>
         <source>Refused: at most one character</source>
         <translation>Refusé : au plus un caractère</translation>
     </message>

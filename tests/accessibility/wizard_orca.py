@@ -74,6 +74,15 @@ def customer_page(orca):
     orca.expect("Zip/Postal", [r"Zip/Postal", r"\b97477\b"])
 
 
+def contact_page(orca):
+    """The comments box refuses a line past its last visible one, and is heard saying so."""
+    orca.expect("E-mail on opening the page", [r"E-mail"])
+    orca.key("Tab", "Tab", "Tab", "Tab")
+    orca.expect("Comments", [r"Comments"])
+    orca.key(*["Return"] * 12)
+    orca.expect("a line past the box refused", [r"Refused: the box is full"])
+
+
 def application_page(Atspi, page, orca):
     """The check list: its current entry and place as it takes the focus, the registered
     entry reached and heard as checked and greyed, a tick and an untick heard."""
@@ -146,8 +155,11 @@ def main():
         customer = page(Atspi, app, "Customer Information")
         customer_page(orca)
 
+        orca.mark()
         press(Atspi, customer, "Next >")
-        press(Atspi, page(Atspi, app, "Customer Contact Information:"), "Next >")
+        contact = page(Atspi, app, "Customer Contact Information:")
+        contact_page(orca)
+        press(Atspi, contact, "Next >")
         applications = page(Atspi, app, "Application Registration")
         application_page(Atspi, applications, orca)
         press(Atspi, applications, "Next >")
