@@ -221,7 +221,7 @@ DialogWindow::DialogWindow(CDialog& owner, const DialogTemplate& dialogTemplate,
     // page's first focus is set by the program, and a user who presses Space must
     // see which button takes it.
     setAttribute(Qt::WA_KeyboardFocusChange);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+    m_focusRingUpdates = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
         for (QWidget* widget : {old, now}) {
             if (QWidget* control = ControlOf(widget))
                 update(FocusRing(*control));
@@ -255,6 +255,8 @@ DialogWindow::DialogWindow(CDialog& owner, const DialogTemplate& dialogTemplate,
 
 DialogWindow::~DialogWindow()
 {
+    // Deleting the controls moves the focus; by then this is no longer a DialogWindow.
+    disconnect(m_focusRingUpdates);
     DetachControls();
 }
 

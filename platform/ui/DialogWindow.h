@@ -83,6 +83,7 @@ private:
     std::vector<std::shared_ptr<ControlSlot>> m_slots;
     std::map<int, std::shared_ptr<ControlSlot>> m_byId;
     int m_margin = 0;  // pixels: the template's left margin, kept on both sides
+    QMetaObject::Connection m_focusRingUpdates;
     int m_defaultId = 0;
     QEventLoop* m_loop = nullptr;
     QPointer<QWidget> m_focusWhileDisabled;
