@@ -165,30 +165,42 @@ private:
     }
 };
 
-// One entry of a drop-down list, as the list's current entry is announced when
-// it changes: a list item without a widget of its own.
-class ComboEntryAccessible : public QAccessibleInterface {
+// An accessible part of a widget that has no widget of its own: a leaf whose
+// window and parent are its owner's.
+template <class Owner>
+class WidgetlessAccessible : public QAccessibleInterface {
 public:
-    ComboEntryAccessible(QComboBox* combo, int row) : m_combo(combo), m_row(row) {}
+    explicit WidgetlessAccessible(Owner* owner) : m_owner(owner) {}
 
-    bool IsFor(int row) const { return m_row == row; }
-
-    bool isValid() const override { return m_combo && m_row < m_combo->count(); }
     QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return m_combo ? m_combo->window()->windowHandle() : nullptr; }
+    QWindow* window() const override { return m_owner ? m_owner->window()->windowHandle() : nullptr; }
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(m_combo.data()); }
+    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(m_owner.data()); }
     QAccessibleInterface* child(int) const override { return nullptr; }
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    void setText(QAccessible::Text, const QString&) override {}
+
+protected:
+    QPointer<Owner> m_owner;
+};
+
+// One entry of a drop-down list, as the list's current entry is announced when
+// it changes: a list item without a widget of its own.
+class ComboEntryAccessible : public WidgetlessAccessible<QComboBox> {
+public:
+    ComboEntryAccessible(QComboBox* combo, int row) : WidgetlessAccessible(combo), m_row(row) {}
+
+    bool IsFor(int row) const { return m_row == row; }
+
+    bool isValid() const override { return m_owner && m_row < m_owner->count(); }
     QString text(QAccessible::Text t) const override
     {
-        return t == QAccessible::Name && isValid() ? m_combo->itemText(m_row) : QString();
+        return t == QAccessible::Name && isValid() ? m_owner->itemText(m_row) : QString();
     }
-    void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override
     {
-        return m_combo ? QRect(m_combo->mapToGlobal(QPoint(0, 0)), m_combo->size()) : QRect();
+        return m_owner ? QRect(m_owner->mapToGlobal(QPoint(0, 0)), m_owner->size()) : QRect();
     }
     QAccessible::Role role() const override { return QAccessible::ListItem; }
     QAccessible::State state() const override
@@ -196,17 +208,16 @@ public:
         QAccessible::State state;
         if (!isValid())
             return state;
-        const bool current = m_combo->currentIndex() == m_row;
+        const bool current = m_owner->currentIndex() == m_row;
         state.selectable = true;
         state.selected = current;
         state.focusable = true;
-        state.focused = current && m_combo->hasFocus();
-        state.disabled = !m_combo->isEnabled();
+        state.focused = current && m_owner->hasFocus();
+        state.disabled = !m_owner->isEnabled();
         return state;
     }
 
 private:
-    QPointer<QComboBox> m_combo;
     int m_row;
 };
 
@@ -333,20 +344,16 @@ private:
 };
 
 // One entry of a check list: a check box without a widget of its own.
-class CheckListEntryAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
+class CheckListEntryAccessible : public WidgetlessAccessible<QListWidget>, public QAccessibleActionInterface {
 public:
-    CheckListEntryAccessible(QListWidget* list, int row) : m_list(list), m_index(list->model()->index(row, 0)) {}
+    CheckListEntryAccessible(QListWidget* list, int row)
+        : WidgetlessAccessible(list), m_index(list->model()->index(row, 0))
+    {
+    }
 
     bool IsFor(int row) const { return m_index.isValid() && m_index.row() == row; }
 
-    bool isValid() const override { return m_list && m_index.isValid(); }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return m_list ? m_list->window()->windowHandle() : nullptr; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(m_list.data()); }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    bool isValid() const override { return m_owner && m_index.isValid(); }
 
     QString text(QAccessible::Text t) const override
     {
@@ -358,17 +365,16 @@ public:
         if (t == QAccessible::Description)
             return ToQString(i18n::TranslatedText(USER_TEXT("Kestrin", "%1 of %2")))
                 .arg(m_index.row() + 1)
-                .arg(m_list->count());
+                .arg(m_owner->count());
         return {};
     }
-    void setText(QAccessible::Text, const QString&) override {}
 
     QRect rect() const override
     {
         if (!isValid())
             return {};
-        const QRect local = m_list->visualRect(m_index);
-        return QRect(m_list->viewport()->mapToGlobal(local.topLeft()), local.size());
+        const QRect local = m_owner->visualRect(m_index);
+        return QRect(m_owner->viewport()->mapToGlobal(local.topLeft()), local.size());
     }
 
     QAccessible::Role role() const override { return QAccessible::CheckBox; }
@@ -382,8 +388,9 @@ public:
         state.checked = m_index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
         state.disabled = !Enabled();
         state.focusable = true;
-        state.focused = m_list->hasFocus() && m_list->currentRow() == m_index.row();
-        state.invisible = !m_list->isVisible() || !m_list->viewport()->rect().intersects(m_list->visualRect(m_index));
+        state.focused = m_owner->hasFocus() && m_owner->currentRow() == m_index.row();
+        state.invisible =
+            !m_owner->isVisible() || !m_owner->viewport()->rect().intersects(m_owner->visualRect(m_index));
         return state;
     }
 
@@ -397,7 +404,7 @@ public:
     {
         if (action != toggleAction() || !Enabled())
             return;
-        QListWidgetItem* item = m_list->item(m_index.row());
+        QListWidgetItem* item = m_owner->item(m_index.row());
         item->setCheckState(item->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked);
     }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
@@ -405,10 +412,9 @@ public:
 private:
     bool Enabled() const
     {
-        return isValid() && m_list->isEnabled() && (m_list->model()->flags(m_index) & Qt::ItemIsUserCheckable);
+        return isValid() && m_owner->isEnabled() && (m_owner->model()->flags(m_index) & Qt::ItemIsUserCheckable);
     }
 
-    QPointer<QListWidget> m_list;
     QPersistentModelIndex m_index;
 };
 
@@ -505,26 +511,17 @@ protected:
 namespace {
 
 // A notice without a widget of its own, a child of the field as far as the bus sees.
-class RefusalNotice : public QAccessibleInterface {
+class RefusalNotice : public WidgetlessAccessible<QWidget> {
 public:
-    RefusalNotice(QWidget* field, QString text) : m_field(field), m_text(std::move(text)) {}
+    RefusalNotice(QWidget* field, QString text) : WidgetlessAccessible(field), m_text(std::move(text)) {}
 
-    bool isValid() const override { return m_field; }
-    QObject* object() const override { return nullptr; }
-    QWindow* window() const override { return m_field ? m_field->window()->windowHandle() : nullptr; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    QAccessibleInterface* parent() const override { return QAccessible::queryAccessibleInterface(m_field.data()); }
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
+    bool isValid() const override { return m_owner; }
     QString text(QAccessible::Text t) const override { return t == QAccessible::Name ? m_text : QString(); }
-    void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override { return {}; }
     QAccessible::Role role() const override { return QAccessible::Notification; }
     QAccessible::State state() const override { return {}; }
 
 private:
-    QPointer<QWidget> m_field;
     QString m_text;
 };
 
