@@ -24,8 +24,8 @@ import sys
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from desktop_session import (DesktopSession, WAIT_SECONDS, check_list_entries, descendants,  # noqa: E402
-                             expect_wizard_ended, fail, find_application, find_showing_dialog, press, tear_down, toggle,
-                             wait_for, wizard_test_setup)
+                             expect_wizard_ended, fail, find_showing_dialog, press, tear_down, toggle, wait_for,
+                             wait_for_application, wizard_test_setup)
 
 # What a sighted user reads beside or above each field of the Customer page.
 EXPECTED = {
@@ -105,10 +105,10 @@ def main():
                         "os=Linux", "installDate=12/16/2026", "registered=Yes"],
                        env=env, check=True, stdout=subprocess.DEVNULL, timeout=WAIT_SECONDS)
 
-        log = open(os.path.join(folder, "kestrinreg.log"), "wb")
-        wizard = subprocess.Popen([kestrinreg], env=env, stdout=log, stderr=subprocess.STDOUT,
+        log_path = os.path.join(folder, "kestrinreg.log")
+        wizard = subprocess.Popen([kestrinreg], env=env, stdout=open(log_path, "wb"), stderr=subprocess.STDOUT,
                                   start_new_session=True)
-        app = wait_for("kestrinreg", lambda: find_application(Atspi, wizard.pid))
+        app = wait_for_application(Atspi, wizard, log_path)
         welcome = wait_for("the Welcome page",
                            lambda: find_showing_dialog(Atspi, app, "Welcome to the Kestrin Product Registration Wizard!"))
         press(Atspi, welcome, "Next >")

@@ -23,7 +23,8 @@ import sys
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from desktop_session import (DesktopSession, WAIT_SECONDS, descendants, fail, find_application,  # noqa: E402
-                             find_showing_dialog, press, tear_down, wait_for, wizard_test_setup)
+                             find_showing_dialog, press, tear_down, wait_for, wait_for_application,
+                             wizard_test_setup)
 
 REQUIRED_TOOLS = [("Xvfb", "xvfb"), ("dbus-daemon", "dbus-daemon"), ("dbus-send", "dbus-bin")]
 WELCOME = "Welcome to the Kestrin Product Registration Wizard!"
@@ -68,7 +69,7 @@ def listed(kestrinreg, env, as_user):
 
 
 def open_customer_page(Atspi, wizard):
-    app = wait_for("kestrinreg", lambda: find_application(Atspi, wizard.process.pid))
+    app = wait_for_application(Atspi, wizard.process, wizard.log_path)
     welcome = wait_for("the Welcome page", lambda: find_showing_dialog(Atspi, app, WELCOME))
     press(Atspi, welcome, "Next >")
     return app, wait_for("the Customer Information page", lambda: find_showing_dialog(Atspi, app, CUSTOMER))

@@ -7,6 +7,7 @@ press buttons on it. Packages: xvfb, dbus-daemon, dbus-bin, at-spi2-core,
 python3-gi, gir1.2-atspi-2.0 (openbox for the window manager).
 """
 
+import fcntl
 import os
 import select
 import shutil
@@ -18,6 +19,8 @@ import time
 
 WAIT_SECONDS = 60
 AT_SPI_LAUNCHER = "/usr/libexec/at-spi-bus-launcher"
+# Clear of the numbers a desktop and `xvfb-run -a` take.
+FIRST_TEST_DISPLAY = 60
 
 
 def fail(message):
@@ -40,8 +43,9 @@ def check_tools(tools):
              "(scripts/bootstrap does)")
 
 
-def read_line_from(pipe_fd, what):
-    """The first line a server writes to its pipe, waiting at most WAIT_SECONDS."""
+def read_line_from(pipe_fd, what, may_end=False):
+    """The first line a server writes to its pipe, waiting at most WAIT_SECONDS; None when
+    it ends first and may end."""
     deadline = time.monotonic() + WAIT_SECONDS
     data = b""
     while b"\n" not in data:
@@ -50,21 +54,56 @@ def read_line_from(pipe_fd, what):
             fail(f"{what} did not start within {WAIT_SECONDS} s")
         chunk = os.read(pipe_fd, 4096)
         if not chunk:
+            if may_end:
+                return None
             fail(f"{what} ended before it was ready")
         data += chunk
     return data.split(b"\n", 1)[0].decode().strip()
 
 
-def start_with_pipe(argv, options, folder, env, name):
-    """Starts a server that writes where it listens to a pipe given by number."""
+def start_with_pipe(argv, options, folder, env, name, may_end=False):
+    """Starts a server that writes where it listens to a pipe given by number. A server
+    that ends before it writes fails the test, or gives None for its answer when it may end."""
     read_fd, write_fd = os.pipe()
     log = open(os.path.join(folder, name + ".log"), "wb")
     process = subprocess.Popen(argv + [option.format(write_fd) for option in options], pass_fds=(write_fd,), stdout=log,
                                stderr=subprocess.STDOUT, env=env, start_new_session=True)
     os.close(write_fd)
-    answer = read_line_from(read_fd, name)
+    answer = read_line_from(read_fd, name, may_end)
     os.close(read_fd)
+    if answer is None:
+        process.wait()
     return process, answer
+
+
+def reserve_display(first):
+    """The first display number from `first` on that no other test holds, and its lock, held while
+    the test's X server runs. Xvfb -displayfd finds a free number by itself, but servers that search
+    at the same time take each other's sockets away, and a client then cannot connect."""
+    for number in range(first, first + 100):
+        path = os.path.join(tempfile.gettempdir(), f".kestrin-test-display-{number}.lock")
+        lock = os.open(path, os.O_RDONLY | os.O_CREAT | os.O_NOFOLLOW | os.O_CLOEXEC, 0o444)
+        try:
+            fcntl.flock(lock, fcntl.LOCK_EX | fcntl.LOCK_NB)
+            return number, lock
+        except BlockingIOError:
+            os.close(lock)
+    fail(f"no display number from {first} on is free for the test's X server")
+
+
+def start_x_server(folder, env):
+    """Xvfb on a display of the test's own: (server, display, lock). A number that a server
+    outside the tests holds makes Xvfb end at once; the next number is tried."""
+    number = FIRST_TEST_DISPLAY
+    while True:
+        number, lock = reserve_display(number)
+        # -noreset: a server resetting after its last client left refuses the clients connecting meanwhile.
+        xvfb, display = start_with_pipe(["Xvfb", f":{number}", "-noreset", "-nolisten", "tcp", "-screen", "0",
+                                         "1280x1024x24"], ["-displayfd", "{}"], folder, env, "xvfb", may_end=True)
+        if display is not None:
+            return xvfb, display, lock
+        os.close(lock)
+        number += 1
 
 
 def stop(process):
@@ -87,8 +126,7 @@ class DesktopSession:
 
     def __init__(self, folder, env, window_manager=None):
         self.servers = []
-        xvfb, display = start_with_pipe(["Xvfb", "-nolisten", "tcp", "-screen", "0", "1280x1024x24"],
-                                        ["-displayfd", "{}"], folder, env, "xvfb")
+        xvfb, display, self.display_lock = start_x_server(folder, env)
         self.servers.append(xvfb)
         env["DISPLAY"] = ":" + display
         bus, address = start_with_pipe(["dbus-daemon", "--session", "--nofork", "--address=unix:dir=" + folder],
@@ -116,6 +154,7 @@ class DesktopSession:
     def close(self):
         for server in reversed(self.servers):
             stop(server)
+        os.close(self.display_lock)
 
 
 def wait_for(what, find, seconds=WAIT_SECONDS):
@@ -158,6 +197,19 @@ def first_child(accessible, matches):
 
 def find_application(Atspi, pid):
     return first_child(Atspi.get_desktop(0), lambda app: app.get_process_id() == pid)
+
+
+def wait_for_application(Atspi, process, log_path):
+    """The process's application on the accessibility bus; a process that ends first fails
+    the test at once, with its output."""
+    def found():
+        if process.poll() is not None:
+            with open(log_path, errors="replace") as log:
+                fail(f"kestrinreg ended with status {process.returncode} before it appeared on the accessibility bus; "
+                     f"its output:\n{log.read()[-4000:]}")
+        return find_application(Atspi, process.pid)
+
+    return wait_for("kestrinreg", found)
 
 
 def find_application_showing(Atspi, title):
