@@ -259,6 +259,26 @@ std::size_t Utf8SequenceAt(std::string_view text, char32_t& codePoint)
     return codePoint < minimum || codePoint > 0x10FFFF || surrogate ? 0 : length;
 }
 
+std::string RewriteUtf8(std::string_view text, const std::function<bool(char32_t, std::string&)>& escape,
+                        const std::function<void(unsigned char, std::string&)>& invalid)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        char32_t codePoint = 0;
+        const std::size_t length = Utf8SequenceAt(text.substr(i), codePoint);
+        if (length == 0) {
+            invalid(static_cast<unsigned char>(text[i]), out);
+            ++i;
+            continue;
+        }
+        if (!escape(codePoint, out))
+            out += text.substr(i, length);
+        i += length;
+    }
+    return out;
+}
+
 namespace {
 
 bool IsTerminalControl(char16_t ch)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -41,6 +42,12 @@ std::u16string FromUtf8(std::string_view bytes);
 // The length in bytes of the well-formed UTF-8 sequence at the start of text
 // (1 for ASCII), with its code point; 0 when the bytes there are not one.
 std::size_t Utf8SequenceAt(std::string_view text, char32_t& codePoint);
+// Copies UTF-8 text character by character. `escape` may append its own spelling
+// of a well-formed character (ASCII included) and return true; otherwise the
+// character's bytes are copied. Each byte that starts no well-formed sequence
+// goes to `invalid`, which appends what stands for it.
+std::string RewriteUtf8(std::string_view text, const std::function<bool(char32_t, std::string&)>& escape,
+                        const std::function<void(unsigned char, std::string&)>& invalid);
 
 // The text as UTF-8 that shows as it is on one terminal line and cannot steer
 // the terminal: C0 and C1 controls, DEL and NUL as \xNN; bidirectional

@@ -73,42 +73,21 @@ std::optional<std::string> ExportSince(std::string_view text)
 
 std::string JsonString(std::string_view text)
 {
-    std::string out = "\"";
-    for (std::size_t i = 0; i < text.size();) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if (byte == '"' || byte == '\\') {
+    const auto escape = [](char32_t ch, std::string& out) {
+        if (ch == '"' || ch == '\\') {
             out += '\\';
-            out += static_cast<char>(byte);
-            ++i;
-            continue;
+            out += static_cast<char>(ch);
+            return true;
         }
-        if (byte < 0x20) {
-            char escape[8];
-            std::snprintf(escape, sizeof escape, "\\u%04X", byte);
-            out += escape;
-            ++i;
-            continue;
-        }
-        if (byte < 0x80) {
-            out += static_cast<char>(byte);
-            ++i;
-            continue;
-        }
-        char32_t codePoint = 0;
-        const std::size_t length = Utf8SequenceAt(text.substr(i), codePoint);
-        if (length == 0) {
-            out += "\xEF\xBF\xBD";
-            ++i;
-            continue;
-        }
-        // Valid JSON either way; escaped, a line stays one line for JavaScript readers too.
-        if (codePoint == 0x2028 || codePoint == 0x2029)
-            out += codePoint == 0x2028 ? "\\u2028" : "\\u2029";
-        else
-            out += text.substr(i, length);
-        i += length;
-    }
-    return out + "\"";
+        // The line separators are valid JSON either way; escaped, a line stays one line for JavaScript readers too.
+        if (ch >= 0x20 && ch != 0x2028 && ch != 0x2029)
+            return false;
+        char spelled[8];
+        std::snprintf(spelled, sizeof spelled, "\\u%04X", static_cast<unsigned>(ch));
+        out += spelled;
+        return true;
+    };
+    return "\"" + RewriteUtf8(text, escape, [](unsigned char, std::string& out) { out += "\xEF\xBF\xBD"; }) + "\"";
 }
 
 std::string CsvField(std::string_view text)

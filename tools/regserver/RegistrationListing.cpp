@@ -23,37 +23,22 @@ std::string Escape(const char* format, unsigned value)
 
 std::string PrintableText(std::string_view text)
 {
-    std::string out;
-    for (std::size_t i = 0; i < text.size();) {
-        const auto byte = static_cast<unsigned char>(text[i]);
-        if (byte < 0x80) {
-            if (byte == '\n')
-                out += "\\n";
-            else if (byte == '\t')
-                out += "\\t";
-            else if (byte == '\\')
-                out += "\\\\";
-            else if (byte < 0x20 || byte == 0x7F)
-                out += Escape("\\x%02X", byte);
-            else
-                out += static_cast<char>(byte);
-            ++i;
-            continue;
-        }
-        char32_t codePoint = 0;
-        const std::size_t length = Utf8SequenceAt(text.substr(i), codePoint);
-        if (length == 0) {
-            out += Escape("\\x%02X", byte);
-            ++i;
-            continue;
-        }
-        if (IsHiddenControl(codePoint))
-            out += Escape("\\u%04X", static_cast<unsigned>(codePoint));
+    const auto escape = [](char32_t ch, std::string& out) {
+        if (ch == '\n')
+            out += "\\n";
+        else if (ch == '\t')
+            out += "\\t";
+        else if (ch == '\\')
+            out += "\\\\";
+        else if (ch < 0x20 || ch == 0x7F)
+            out += Escape("\\x%02X", ch);
+        else if (IsHiddenControl(ch))
+            out += Escape("\\u%04X", ch);
         else
-            out += text.substr(i, length);
-        i += length;
-    }
-    return out;
+            return false;
+        return true;
+    };
+    return RewriteUtf8(text, escape, [](unsigned char byte, std::string& out) { out += Escape("\\x%02X", byte); });
 }
 
 void CRegistrationListing::Add(const ListingRow& row)
