@@ -1,7 +1,6 @@
 #include "wizard/ContactInfoDlg.h"
 
 #include "data/CustomerFields.h"
-#include "data/IRavIrezo.h"
 #include "data/PropertyBatch.h"
 #include "data/PropertyNames.h"
 #include "platform/text/Text.h"
@@ -34,7 +33,7 @@ BOOL CContactInfoDlg::OnInitDialog()
 {
     LoadFromAgent();
     CDialog::OnInitDialog();
-    if (m_bReadFailed)
+    if (m_record.ReadFailed())
         TellAgentFailure(IDS_READ_FAILED);
     return TRUE;
 }
@@ -57,39 +56,26 @@ void CContactInfoDlg::SaveToAgent()
 {
     UpdateData(TRUE);
     TrimFields();
-    m_bStoreFailed = FALSE;
-    if (!g_pAgent || m_bReadFailed)
-        return;
     CPropertyBatch batch;
     batch.Add(kPropPhone, m_strPhone);
     batch.Add(kPropFax, m_strFax);
     batch.Add(kPropEMail, m_strEMail);
     batch.Add(kPropComment, m_strComments);
     batch.Add(kPropMailList, m_nMailList ? kValueYes : kValueNo);
-    m_bStoreFailed = g_pAgent->SetCustomer(batch.List()) == 0 || g_pAgent->SaveCustomer() == 0;
-    if (!m_bStoreFailed)
-        NoteAgentSuccess();
+    m_record.Store(batch);
 }
 
 // The comments are not read back: each page object starts with an empty box.
 void CContactInfoDlg::LoadFromAgent()
 {
-    std::u16string mailList;
-    if (g_pAgent) {
-        CPropertyBatch batch;
-        batch.Add(kPropPhone);
-        batch.Add(kPropFax);
-        batch.Add(kPropEMail);
-        batch.Add(kPropMailList);
-        m_bReadFailed = g_pAgent->LoadCustomer() == 0 || g_pAgent->GetCustomer(batch.List()) == 0;
-        m_strPhone = batch.ValueAt(0);
-        m_strFax = batch.ValueAt(1);
-        m_strEMail = batch.ValueAt(2);
-        mailList = batch.ValueAt(3);
-    }
+    CPropertyBatch batch{kPropPhone, kPropFax, kPropEMail, kPropMailList};
+    m_record.Read(batch);
+    m_strPhone = batch.ValueAt(0);
+    m_strFax = batch.ValueAt(1);
+    m_strEMail = batch.ValueAt(2);
     TrimFields();
     // Only an explicit "No" unchecks: a first run, with nothing stored, offers the newsletter.
-    m_nMailList = mailList == kValueNo ? BST_UNCHECKED : BST_CHECKED;
+    m_nMailList = batch.ValueAt(3) == kValueNo ? BST_UNCHECKED : BST_CHECKED;
 }
 
 BOOL CContactInfoDlg::ValidateRequired()
@@ -134,21 +120,12 @@ void CContactInfoDlg::OnCommentsMaxText()
 
 void CContactInfoDlg::OnNext()
 {
-    RunDataPageNext(*this, {[this] { return StoreForNext(); }, [this] { return ValidateRequired(); },
-                            [this] { return FirstBlankRequired(); }, [this] { return RunApplicationPage(); },
-                            [this] { OnOK(); }, [this] { OnCancel(); }});
-}
-
-unsigned CContactInfoDlg::StoreForNext()
-{
-    SaveToAgent();
-    return m_bReadFailed ? IDS_READ_FAILED : m_bStoreFailed ? IDS_STORE_FAILED : 0;
-}
-
-int CContactInfoDlg::RunApplicationPage()
-{
-    CApplicationRegDlg applicationPage;
-    return applicationPage.DoModal();
+    const auto store = [this] {
+        SaveToAgent();
+        return m_record.FailureText();
+    };
+    RunDataPageNext(*this, {store, [this] { return ValidateRequired(); }, [this] { return FirstBlankRequired(); },
+                            [] { return CApplicationRegDlg().DoModal(); }, [this] { OnOK(); }, [this] { OnCancel(); }});
 }
 
 void CContactInfoDlg::OnBack()
@@ -159,6 +136,5 @@ void CContactInfoDlg::OnBack()
 void CContactInfoDlg::OnDestroy()
 {
     SaveToAgent();
-    if (m_bStoreFailed)
-        TellAgentFailureOnce(IDS_STORE_FAILED_ON_CLOSE);
+    m_record.TellIfNotStoredOnClose();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/Dialog.h"
+#include "wizard/CustomerRecordAccess.h"
 
 #include <string>
 
@@ -26,8 +27,6 @@ private:
     void OnBack();
     void OnCommentsMaxText();
     void OnDestroy();
-    unsigned StoreForNext();
-    int RunApplicationPage();
     // The first required field whose value is blank, or 0.
     int FirstBlankRequired() const;
 
@@ -36,7 +35,5 @@ private:
     std::u16string m_strFax;
     std::u16string m_strPhone;
     int m_nMailList = BST_UNCHECKED;
-    // The stored values could not be read: the page stores nothing over them.
-    BOOL m_bReadFailed = FALSE;
-    BOOL m_bStoreFailed = FALSE;
+    CCustomerRecordAccess m_record;
 };

@@ -1,7 +1,6 @@
 #include "wizard/CustomerInfoDlg.h"
 
 #include "data/CustomerFields.h"
-#include "data/IRavIrezo.h"
 #include "data/PropertyBatch.h"
 #include "data/PropertyNames.h"
 #include "platform/text/Text.h"
@@ -55,7 +54,7 @@ BOOL CCustomerInfoDlg::OnInitDialog()
     LoadFromAgent();
     CDialog::OnInitDialog();
     UpdateStateProvince(FALSE);
-    if (m_bReadFailed)
+    if (m_record.ReadFailed())
         TellAgentFailure(IDS_READ_FAILED);
     return TRUE;
 }
@@ -119,26 +118,19 @@ void CCustomerInfoDlg::SaveToAgent()
 {
     UpdateData(TRUE);
     TrimFields();
-    m_bStoreFailed = FALSE;
-    if (!g_pAgent || m_bReadFailed)
-        return;
     CPropertyBatch batch;
     for (const char16_t* property : kCustomerPageOrder)
         batch.Add(property, ValueOf(property));
-    m_bStoreFailed = g_pAgent->SetCustomer(batch.List()) == 0 || g_pAgent->SaveCustomer() == 0;
-    if (!m_bStoreFailed)
-        NoteAgentSuccess();
+    m_record.Store(batch);
 }
 
 void CCustomerInfoDlg::LoadFromAgent()
 {
-    if (g_pAgent) {
-        CPropertyBatch batch(kCustomerPageOrder);
-        m_bReadFailed = g_pAgent->LoadCustomer() == 0 || g_pAgent->GetCustomer(batch.List()) == 0;
-        UINT position = 0;
-        for (const char16_t* property : kCustomerPageOrder)
-            ValueOf(property) = batch.ValueAt(position++);
-    }
+    CPropertyBatch batch(kCustomerPageOrder);
+    m_record.Read(batch);
+    UINT position = 0;
+    for (const char16_t* property : kCustomerPageOrder)
+        ValueOf(property) = batch.ValueAt(position++);
     TrimFields();
     if (m_strCountry.empty()) {
         m_strCountry = m_strUnitedStates;
@@ -181,21 +173,12 @@ void CCustomerInfoDlg::OnCountrySelChange()
 
 void CCustomerInfoDlg::OnNext()
 {
-    RunDataPageNext(*this, {[this] { return StoreForNext(); }, [this] { return ValidateRequired(); },
-                            [this] { return FirstBlankRequired(); }, [this] { return RunContactPage(); },
-                            [this] { OnOK(); }, [this] { OnCancel(); }});
-}
-
-unsigned CCustomerInfoDlg::StoreForNext()
-{
-    SaveToAgent();
-    return m_bReadFailed ? IDS_READ_FAILED : m_bStoreFailed ? IDS_STORE_FAILED : 0;
-}
-
-int CCustomerInfoDlg::RunContactPage()
-{
-    CContactInfoDlg contact;
-    return contact.DoModal();
+    const auto store = [this] {
+        SaveToAgent();
+        return m_record.FailureText();
+    };
+    RunDataPageNext(*this, {store, [this] { return ValidateRequired(); }, [this] { return FirstBlankRequired(); },
+                            [] { return CContactInfoDlg().DoModal(); }, [this] { OnOK(); }, [this] { OnCancel(); }});
 }
 
 void CCustomerInfoDlg::OnBack()
@@ -206,6 +189,5 @@ void CCustomerInfoDlg::OnBack()
 void CCustomerInfoDlg::OnDestroy()
 {
     SaveToAgent();
-    if (m_bStoreFailed)
-        TellAgentFailureOnce(IDS_STORE_FAILED_ON_CLOSE);
+    m_record.TellIfNotStoredOnClose();
 }

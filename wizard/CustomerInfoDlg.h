@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/Dialog.h"
+#include "wizard/CustomerRecordAccess.h"
 
 #include <string>
 #include <string_view>
@@ -32,8 +33,6 @@ private:
     void OnBack();
     void OnCountrySelChange();
     void OnDestroy();
-    unsigned StoreForNext();
-    int RunContactPage();
     BOOL IsStateCountry() const;
     // The first required field (in focus order) whose value is blank, or 0.
     int FirstBlankRequired() const;
@@ -57,9 +56,7 @@ private:
     std::u16string m_strUnitedStates;
     std::u16string m_strCanada;
 
-    // The stored values could not be read: the page stores nothing over them.
-    BOOL m_bReadFailed = FALSE;
-    BOOL m_bStoreFailed = FALSE;
+    CCustomerRecordAccess m_record;
 
     CEdit m_province;
     CComboBox m_state;
