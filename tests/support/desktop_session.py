@@ -93,9 +93,9 @@ def reserve_display(first):
 
 def start_x_server(folder, env):
     """Xvfb on a display of the test's own: (server, display, lock). A number that a server
-    outside the tests holds makes Xvfb end at once; the next number is tried."""
+    outside the tests holds makes Xvfb end at once; the next number is tried, ten at most."""
     number = FIRST_TEST_DISPLAY
-    while True:
+    for _ in range(10):
         number, lock = reserve_display(number)
         # -noreset: a server resetting after its last client left refuses the clients connecting meanwhile.
         xvfb, display = start_with_pipe(["Xvfb", f":{number}", "-noreset", "-nolisten", "tcp", "-screen", "0",
@@ -104,6 +104,8 @@ def start_x_server(folder, env):
             return xvfb, display, lock
         os.close(lock)
         number += 1
+    with open(os.path.join(folder, "xvfb.log"), errors="replace") as log:
+        fail(f"Xvfb ended at once on ten display numbers up to :{number - 1}; its last output:\n{log.read()[-2000:]}")
 
 
 def stop(process):
